@@ -1,0 +1,9 @@
+# The content compiler's tests; included from tests/CMakeLists.txt.
+if(NOT TARGET GTest::gtest_main)
+  find_package(GTest REQUIRED)
+endif()
+include(GoogleTest)
+
+add_executable(content_compiler_test ${CMAKE_CURRENT_LIST_DIR}/content_compiler_test.cpp)
+target_link_libraries(content_compiler_test PRIVATE content_compiler_lib GTest::gtest_main)
+gtest_discover_tests(content_compiler_test)

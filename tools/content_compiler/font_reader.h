@@ -1,0 +1,15 @@
+// Bitmap fonts of 8 x 16 glyphs, drawn in text: `glyph 0xNN` and then 16 rows of '#' and '.'.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "tools/content_compiler/text_file.h"
+
+namespace content_compiler {
+
+// 16 bytes a glyph, one a row, bit 7 the leftmost pixel; the file must hold exactly glyphCount glyphs
+// for the codes 0 up, in order.
+Bytes readFont(const std::filesystem::path& dataDir, const std::string& relativePath, int glyphCount);
+
+}  // namespace content_compiler

@@ -1,0 +1,15 @@
+// The background picture: a 640 x 480 palette PNG of at most 16 colours, turned into the four bit
+// planes of display memory.
+#pragma once
+
+#include <filesystem>
+
+#include "tools/content_compiler/text_file.h"
+
+namespace content_compiler {
+
+// 4 planes of 38,400 bytes, plane 0 first; plane p holds bit p of each pixel's colour index, row y at
+// byte 80y, bit 7 the leftmost pixel of a byte.
+Bytes readBackground(const std::filesystem::path& dataDir);
+
+}  // namespace content_compiler

@@ -1,0 +1,127 @@
+#include "tools/content_compiler/source_writer.h"
+
+#include <cstdio>
+#include <sstream>
+
+#include "tools/content_compiler/content_compiler.h"
+
+namespace content_compiler {
+namespace {
+
+constexpr size_t ValuesPerLine = 24;
+constexpr const char* GeneratedNote =
+    "// Made by content-compiler from the data folder: change the data, not this file.\n";
+
+std::string hex(unsigned value, int digits) {
+    char text[12];
+    std::snprintf(text, sizeof text, "0x%0*X", digits, value);
+    return text;
+}
+
+// The values of a byte or word array, hexadecimal, a few dozen to a line.
+template <typename Value>
+std::string valueList(const Value* values, size_t count) {
+    std::string text;
+    for (size_t i = 0; i < count; ++i) {
+        text += i % ValuesPerLine == 0 ? "    " : " ";
+        text += hex(values[i], static_cast<int>(sizeof(Value) * 2));
+        text += ',';
+        if (i % ValuesPerLine == ValuesPerLine - 1 || i + 1 == count) text += '\n';
+    }
+    return text;
+}
+
+template <typename Container>
+std::string arrayBody(const Container& values) {
+    return "{\n" + valueList(values.data(), values.size()) + "}";
+}
+
+std::string decimalList(const uint8_t* values, size_t count, size_t perGroup) {
+    std::string text;
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0) text += i % perGroup == 0 ? ",  " : ", ";
+        text += std::to_string(values[i]);
+    }
+    return text;
+}
+
+std::string articleRecord(const content::ArticleRecord& record) {
+    std::string name;
+    for (char c : record.name) {
+        if (!name.empty()) name += ", ";
+        name += c == '\0' ? std::string("'\\0'") : std::string("'") + c + "'";
+    }
+    return "    {" + std::to_string(record.size) + ", " + std::to_string(record.offset) + ", {" + name +
+           "}},\n";
+}
+
+std::string writeHeader(const Content& content) {
+    std::ostringstream out;
+    const Palettes& palettes = content.palettes;
+    const auto palette = [](const display::DacPalette& colours) {
+        return "{" + decimalList(colours.data(), colours.size(), 3) + "}";
+    };
+    out << GeneratedNote << "#pragma once\n\n"
+        << "#include <array>\n#include <cstdint>\n\n"
+        << "#include \"content/article_record.h\"\n#include \"display/palette_types.h\"\n\n"
+        << "namespace builtin {\n\n";
+    out << "inline constexpr std::array<uint8_t, " << content.glyphFont.size()
+        << "> glyphFont = " << arrayBody(content.glyphFont) << ";\n\n";
+    out << "inline constexpr std::array<uint8_t, " << content.menu.text.size()
+        << "> menuText = " << arrayBody(content.menu.text) << ";\n\n";
+    out << "inline constexpr content::MenuLineTable menuLineTable = " << arrayBody(content.menu.lineTable)
+        << ";\n\n";
+    out << "// Stored sizes; the offsets are filled in when the viewer prepares the directory.\n"
+        << "inline constexpr content::ArticleDirectory articleDirectory = {{\n";
+    for (const content::ArticleRecord& record : content.articles.directory) out << articleRecord(record);
+    out << "}};\n\n";
+    out << "inline constexpr display::DacPalette initialPalette = " << palette(palettes.initial) << ";\n"
+        << "inline constexpr display::DacPalette paletteA = " << palette(palettes.paletteA) << ";\n"
+        << "inline constexpr display::DacPalette paletteB = " << palette(palettes.paletteB) << ";\n"
+        << "inline constexpr display::DacPalette paletteC = " << palette(palettes.paletteC) << ";\n"
+        << "inline constexpr display::PaletteRegisters paletteRegisterTable = {"
+        << decimalList(palettes.registers.data(), palettes.registers.size(), palettes.registers.size())
+        << "};\n\n";
+    out << "inline constexpr display::CursorWords cursorImage = " << arrayBody(content.pointer.image) << ";\n"
+        << "inline constexpr display::CursorWords cursorMask = " << arrayBody(content.pointer.mask)
+        << ";\n\n";
+    out << "inline constexpr uint32_t textStoreBytes = " << content.articles.textStore.size() << ";\n"
+        << "// The articles back to back, then the end mark.\n"
+        << "extern const std::array<uint8_t, textStoreBytes> textStore;\n"
+        << "// Four planes, plane 0 first.\n"
+        << "extern const std::array<uint8_t, display::PictureBytes> backgroundPicture;\n\n"
+        << "}  // namespace builtin\n";
+    return out.str();
+}
+
+std::string writeSource(const Content& content) {
+    std::ostringstream out;
+    out << GeneratedNote << "#include \"builtin_content.h\"\n\n"
+        << "namespace builtin {\n\n"
+        << "const std::array<uint8_t, textStoreBytes> textStore = " << arrayBody(content.articles.textStore)
+        << ";\n\n"
+        << "const std::array<uint8_t, display::PictureBytes> backgroundPicture = "
+        << arrayBody(content.backgroundPicture) << ";\n\n"
+        << "}  // namespace builtin\n";
+    return out.str();
+}
+
+std::string writeTextModeFont(const Content& content) {
+    std::ostringstream out;
+    const size_t size = content.textModeFont.size();
+    out << GeneratedNote << "#include <array>\n#include <cstdint>\n\n"
+        << "namespace platform {\n\n"
+        << "extern const std::array<uint8_t, " << size << "> textModeFont;\n"
+        << "const std::array<uint8_t, " << size << "> textModeFont = " << arrayBody(content.textModeFont)
+        << ";\n\n"
+        << "}  // namespace platform\n";
+    return out.str();
+}
+
+}  // namespace
+
+GeneratedSources writeSources(const Content& content) {
+    return {writeHeader(content), writeSource(content), writeTextModeFont(content)};
+}
+
+}  // namespace content_compiler
