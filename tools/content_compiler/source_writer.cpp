@@ -33,7 +33,7 @@ std::string valueList(const Value* values, size_t count) {
 
 template <typename Container>
 std::string arrayBody(const Container& values) {
-    return "{\n" + valueList(values.data(), values.size()) + "}";
+    return std::string("{\n") + valueList(values.data(), values.size()) + "}";
 }
 
 std::string decimalList(const uint8_t* values, size_t count, size_t perGroup) {
@@ -59,7 +59,7 @@ std::string writeHeader(const Content& content) {
     std::ostringstream out;
     const Palettes& palettes = content.palettes;
     const auto palette = [](const display::DacPalette& colours) {
-        return "{" + decimalList(colours.data(), colours.size(), 3) + "}";
+        return std::string("{") + decimalList(colours.data(), colours.size(), 3) + "}";
     };
     out << GeneratedNote << "#pragma once\n\n"
         << "#include <array>\n#include <cstdint>\n\n"
