@@ -1,0 +1,167 @@
+// The host's audio output as the kit sees it: the virtual output's timing, its recording, and the mixer's
+// rendering into every output format.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+#include "music_support.h"
+#include "platform/audio_output.h"
+#include "platform/module_player.h"
+#include "platform/virtual_audio.h"
+
+namespace musictest {
+namespace {
+
+using platform::AudioFormat;
+
+class VirtualOutputTest : public KitTest {};
+
+struct DueCase {
+    uint32_t rate;
+    uint64_t openAtUs;  // opened this far into the first refresh
+    int frames;
+};
+
+class FramesDue : public VirtualOutputTest, public ::testing::WithParamInterface<DueCase> {};
+
+TEST_P(FramesDue, TheSourceIsPulledForExactlyTheFramesDueAtEveryRefresh) {
+    const DueCase& c = GetParam();
+    uint64_t pulled = 0;
+    std::vector<uint64_t> pulledAtRefresh;
+    host.schedule(c.openAtUs, [&] {
+        const AudioFormat format{c.rate, 16, 2};
+        ASSERT_TRUE(platform::openAudioOutput(format, [&](uint8_t*, int bytes) { pulled += static_cast<uint64_t>(bytes) / 4; }));
+    });
+    host.addFrameObserver([&](uint64_t) { pulledAtRefresh.push_back(pulled); });
+    runFrames(c.frames);
+    ASSERT_TRUE(platform::closeAudioOutput());
+    ASSERT_EQ(pulledAtRefresh.size(), static_cast<size_t>(c.frames));
+    for (int f = 1; f <= c.frames; ++f) {
+        const uint64_t elapsedNs = platform::HeadlessHost::frameStartNs(static_cast<uint64_t>(f)) - c.openAtUs * 1000;
+        const auto due = static_cast<uint64_t>(std::floor(static_cast<long double>(elapsedNs) * c.rate / 1e9L));
+        EXPECT_EQ(pulledAtRefresh[static_cast<size_t>(f - 1)], due) << "refresh " << f;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, FramesDue,
+                         ::testing::Values(DueCase{44100, 0, 120}, DueCase{11025, 0, 61}, DueCase{22050, 5000, 30},
+                                           DueCase{65535, 1234, 90}, DueCase{4000, 16000, 45},
+                                           DueCase{38000, 0, 7}));
+
+TEST(FramesDueCount, StaysExactOverLongRuns) {
+    // A day at the highest rate would overflow a plain product of nanoseconds and rate.
+    const uint64_t day = 86'400ull * 1'000'000'000ull;
+    EXPECT_EQ(platform::VirtualAudio::framesDue(day, 65535), 86'400ull * 65535);
+    EXPECT_EQ(platform::VirtualAudio::framesDue(day + 500'000'000, 44100), 86'400ull * 44100 + 22050);
+}
+
+TEST_F(VirtualOutputTest, WithoutAnOutputNothingOpens) {
+    useAudio(false);
+    EXPECT_FALSE(platform::audioOutputAvailable());
+    EXPECT_FALSE(platform::openAudioOutput(AudioFormat{}, [](uint8_t*, int) {}));
+    EXPECT_FALSE(std::filesystem::exists("out.wav"));
+}
+
+TEST_F(VirtualOutputTest, AnUnwritableRecordingKeepsTheOutputShut) {
+    useAudio(true, "no/such/folder/out.wav");
+    EXPECT_TRUE(platform::audioOutputAvailable());
+    EXPECT_FALSE(platform::openAudioOutput(AudioFormat{}, [](uint8_t*, int) {}));
+    EXPECT_FALSE(platform::audioOutputOpen());
+}
+
+TEST_F(VirtualOutputTest, WithoutARecordingNothingIsWritten) {
+    useAudio(true, "");
+    uint64_t pulled = 0;
+    ASSERT_TRUE(platform::openAudioOutput(AudioFormat{8000, 8, 1}, [&](uint8_t*, int bytes) { pulled += static_cast<uint64_t>(bytes); }));
+    runFrames(60);
+    EXPECT_TRUE(platform::closeAudioOutput());
+    EXPECT_EQ(pulled, 8000u);
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+TEST_F(VirtualOutputTest, TheLockHoldsTheSourceBackUntilTheNextRefresh) {
+    uint64_t pulled = 0;
+    ASSERT_TRUE(platform::openAudioOutput(AudioFormat{6000, 16, 1}, [&](uint8_t*, int bytes) { pulled += static_cast<uint64_t>(bytes) / 2; }));
+    {
+        const platform::AudioOutputLock lock;
+        runFrames(3);
+        EXPECT_EQ(pulled, 0u);
+    }
+    runFrames(1);
+    EXPECT_EQ(pulled, 400u);
+    platform::closeAudioOutput();
+}
+
+TEST_F(VirtualOutputTest, TheRecordingHoldsWhatTheSourceGave) {
+    ASSERT_TRUE(platform::openAudioOutput(AudioFormat{6000, 16, 2}, [](uint8_t* stream, int bytes) {
+        for (int i = 0; i < bytes; i += 4) {
+            const int16_t left = 1000, right = -1000;
+            std::memcpy(stream + i, &left, 2);
+            std::memcpy(stream + i + 2, &right, 2);
+        }
+    }));
+    runFrames(2);
+    ASSERT_TRUE(platform::closeAudioOutput());
+    const WavContents wav = readWav("out.wav");
+    ASSERT_EQ(wav.dataSize, 200u * 4);
+    EXPECT_EQ(wav.samples[0], 0xE8);  // 1000, little-endian
+    EXPECT_EQ(wav.samples[1], 0x03);
+    EXPECT_EQ(wav.samples[2], 0x18);  // -1000
+    EXPECT_EQ(wav.samples[3], 0xFC);
+}
+
+class Mixer : public ::testing::TestWithParam<AudioFormat> {};
+
+TEST_P(Mixer, RendersTheTuneInTheFormatAndSilenceWithoutOne) {
+    const AudioFormat format = GetParam();
+    platform::ModuleMixer mixer(format);
+    const size_t frames = format.rate / 4;
+    std::vector<uint8_t> out(frames * static_cast<size_t>(format.frameBytes()), 0x55);
+    mixer.fill(out.data(), static_cast<int>(out.size()));
+    const uint8_t silence = format.bits == 8 ? 0x80 : 0;
+    EXPECT_TRUE(std::all_of(out.begin(), out.end(), [&](uint8_t b) { return b == silence; }));
+
+    const std::vector<uint8_t> bytes = makeMod();
+    platform::ModulePlayer module;
+    ASSERT_TRUE(module.load(bytes));
+    ASSERT_TRUE(mixer.start(module));
+    EXPECT_TRUE(mixer.isPlaying(module));
+    EXPECT_LE(mixer.renderRate(), 49170u);
+    // Rendered in uneven pieces, as an output's callback may ask.
+    for (size_t at = 0, piece = 7; at < frames; at += piece, piece = piece * 3 % 1000 + 1) {
+        const size_t n = std::min(piece, frames - at) * static_cast<size_t>(format.frameBytes());
+        mixer.fill(out.data() + at * static_cast<size_t>(format.frameBytes()), static_cast<int>(n));
+    }
+    EXPECT_GT(peakLevel(out, format.bits), format.bits == 8 ? 8 : 2000);
+    mixer.stop();
+    EXPECT_FALSE(mixer.isPlaying(module));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, Mixer,
+                         ::testing::Values(AudioFormat{44100, 16, 2}, AudioFormat{11025, 8, 1}, AudioFormat{22050, 8, 2},
+                                           AudioFormat{8000, 16, 1}, AudioFormat{65535, 16, 2}, AudioFormat{4000, 8, 1},
+                                           AudioFormat{60000, 8, 1}));
+
+TEST(MixerRate, FasterOutputsFollowTheTuneAtItsOwnSpeed) {
+    // The same tune at the player's highest rate and above it: interpolated, the square wave keeps its pitch.
+    auto crossings = [](const AudioFormat& format) {
+        platform::ModuleMixer mixer(format);
+        const std::vector<uint8_t> bytes = makeMod();
+        platform::ModulePlayer module;
+        EXPECT_TRUE(module.load(bytes));
+        EXPECT_TRUE(mixer.start(module));
+        std::vector<int16_t> out(format.rate);  // one second, mono
+        mixer.fill(reinterpret_cast<uint8_t*>(out.data()), static_cast<int>(out.size() * 2));
+        int count = 0;
+        for (size_t i = 1; i < out.size(); ++i) count += (out[i - 1] < 0) != (out[i] < 0);
+        return count;
+    };
+    const int atPlayerRate = crossings(AudioFormat{48000, 16, 1});
+    const int above = crossings(AudioFormat{65535, 16, 1});
+    EXPECT_GT(atPlayerRate, 100);
+    EXPECT_NEAR(above, atPlayerRate, atPlayerRate / 20);
+}
+
+}  // namespace
+}  // namespace musictest
