@@ -1,0 +1,36 @@
+// The buffer holds the article and one byte more (see copyArticleText), so both write textSize - 1 bytes.
+// A save replaces the file whole or not at all: a failed write never leaves a truncated article behind.
+#include "content/article_output.h"
+
+#include "core/key_latch.h"
+#include "core/viewer_state.h"
+#include "display/screen.h"
+#include "display/text_window.h"
+#include "platform/files.h"
+#include "platform/printer.h"
+
+namespace content {
+
+void saveArticle() {
+    const auto& s = viewerState;
+    if (s.viewMode != ViewMode::Article) return;
+    platform::replaceFile(s.currentFileName.data(), s.articleBuffer.data(), s.textSize - 1);
+}
+
+void printArticle() {
+    auto& s = viewerState;
+    if (s.viewMode != ViewMode::Article) return;
+    core::unhookKeyboard();
+    s.fileHandle = platform::printerOpen(s.printerDevice.data());
+    if (s.fileHandle != 0) {
+        if (platform::printerWrite(s.fileHandle, s.articleBuffer.data(), s.textSize - 1))
+            platform::printerClose(s.fileHandle);
+        else
+            platform::printerAbandon(s.fileHandle);
+    }
+    core::hookKeyboard();
+    display::drawBackground();
+    display::blitWindow(s.ringTop);
+}
+
+}  // namespace content

@@ -1,0 +1,94 @@
+// A tick waits for the retrace, moves the pointer, and runs at most one command. Every command ends by
+// waiting for its key's release, so a held function key runs it once.
+#include "core/frame_tick.h"
+
+#include "content/article_output.h"
+#include "core/key_latch.h"
+#include "display/cursor.h"
+#include "display/screen.h"
+#include "music/tunes.h"
+#include "platform/host.h"
+#include "platform/mouse.h"
+
+namespace core {
+
+namespace {
+
+void runMusic() {
+    auto& s = viewerState;
+    if (++s.tuneIndex == music::TuneTable.size()) s.tuneIndex = 0;
+    music::stopTune();
+    music::playTune(s.tuneIndex);
+}
+
+void run(const CommandRect& row) {
+    auto& s = viewerState;
+    switch (row.command) {
+    case Command::Main:
+        s.mainRequested = 1;
+        break;
+    case Command::Music:
+        runMusic();
+        break;
+    case Command::PaletteChange:
+        display::nextPalette();
+        break;
+    case Command::Save:
+        content::saveArticle();
+        break;
+    case Command::Print:
+        content::printArticle();
+        break;
+    case Command::Quit:
+        s.quitRequested = 1;
+        break;
+    }
+    waitKeyRelease(row.makeCode);
+}
+
+}  // namespace
+
+bool hitTest() {
+    const auto& s = viewerState;
+    const int x = static_cast<int16_t>(s.mouseX + 1);
+    const int y = static_cast<int16_t>(s.mouseY + 1);
+    return s.hitRect.x1 <= x && x <= s.hitRect.x2 && s.hitRect.y1 <= y && y <= s.hitRect.y2;
+}
+
+void commandCheck() {
+    auto& s = viewerState;
+    if (s.prevMouseButtons == 0 && s.mouseButtons == 1) {
+        for (const auto& row : CommandBar) {
+            s.hitRect = row.rect;
+            if (hitTest()) {
+                run(row);
+                return;
+            }
+        }
+    }
+    const uint8_t key = s.lastScancode;
+    for (const auto& row : CommandBar) {
+        if (row.makeCode == key) {
+            run(row);
+            return;
+        }
+    }
+}
+
+void frameTick() {
+    auto& s = viewerState;
+    auto& host = platform::host();
+    host.waitRetrace();
+    if (host.closeRequested()) s.quitRequested = 1;  // closing the window is QUIT
+    if (s.cursorState == CursorState::Shown) {
+        s.prevMouseButtons = s.mouseButtons;
+        const platform::MouseReading reading = platform::mouseRead();
+        s.mouseButtons = reading.buttons;
+        s.mouseX = reading.x;
+        s.mouseY = reading.y;
+        display::moveCursor();
+    }
+    commandCheck();
+}
+
+}  // namespace core

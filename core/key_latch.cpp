@@ -1,0 +1,29 @@
+// The latch's handler drops prefix bytes, controller replies and codes 0x5A-0x7F (and their releases),
+// so the grey cursor keys arrive with the keypad's codes.
+#include "core/key_latch.h"
+
+#include "core/viewer_state.h"
+#include "platform/host.h"
+#include "platform/keyboard.h"
+
+namespace core {
+
+void keyboardIrq() {
+    const uint8_t code = platform::readKeyboardData();
+    if ((code & 0x7F) < 0x5A) viewerState.lastScancode = code;
+    platform::endOfInterrupt();
+}
+
+void hookKeyboard() {
+    viewerState.savedKeyboardVector = platform::getKeyboardVector();
+    platform::setKeyboardVector(platform::vectorOf(keyboardIrq));
+}
+
+void unhookKeyboard() { platform::setKeyboardVector(viewerState.savedKeyboardVector); }
+
+void waitKeyRelease(uint8_t makeCode) {
+    auto& host = platform::host();
+    while (viewerState.lastScancode == makeCode && !host.closeRequested()) host.waitInput();
+}
+
+}  // namespace core

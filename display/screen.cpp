@@ -1,0 +1,54 @@
+// Screen set-up and palettes.
+#include "display/screen.h"
+
+#include "core/viewer_state.h"
+#include "platform/vga.h"
+
+namespace display {
+
+void setPaletteRegisters() { platform::vga().setPaletteRegisters(builtin::paletteRegisterTable); }
+
+void loadDacPalette() {
+    auto& vga = platform::vga();
+    vga.setDacWriteIndex(0);
+    for (uint8_t component : viewerState.currentPalette) vga.writeDacData(component);
+}
+
+void setUpScreen() {
+    platform::vga().setMode(platform::Graphics640x480);
+    setPaletteRegisters();
+    loadDacPalette();
+}
+
+const DacPalette& paletteByReference(uint16_t reference) {
+    auto& s = viewerState;
+    switch (reference) {
+    case PaletteBRef:
+        return s.paletteB;
+    case PaletteCRef:
+        return s.paletteC;
+    default:
+        return s.paletteA;
+    }
+}
+
+void nextPalette() {
+    auto& s = viewerState;
+    ++s.paletteCursor;
+    if (s.paletteCycle[s.paletteCursor] == PaletteCycleEnd) s.paletteCursor = 0;
+    s.currentPalette = paletteByReference(s.paletteCycle[s.paletteCursor]);
+    loadDacPalette();
+}
+
+void drawBackground() {
+    auto& s = viewerState;
+    auto& vga = platform::vga();
+    s.planeRotor = 0x11;
+    for (int k = 0; k < 4; ++k) {
+        vga.setMapMask(s.planeRotor & 0x0F);
+        vga.writeBlock(0, builtin::backgroundPicture.data() + k * PlaneBytes, PlaneBytes);
+        s.planeRotor = static_cast<uint8_t>(s.planeRotor << 1 | s.planeRotor >> 7);
+    }
+}
+
+}  // namespace display

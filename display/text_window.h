@@ -1,0 +1,20 @@
+// The text window (screen x 80-639, y 8-421): composed from the text ring over plane 0 of the background
+// picture, with the menu's selection band inverted, and scrolled a line at a time in small steps.
+#pragma once
+
+#include <cstdint>
+
+namespace display {
+
+inline constexpr uint32_t WindowScreenOffset = 8 * 80 + 10;  // byte of the window's top-left pixel
+inline constexpr int WindowRows = 414;
+inline constexpr int BandFirstRow = 196;
+inline constexpr int BandLastRow = 213;
+
+// start: ring offset of the ring row shown in window row 0, a multiple of 70.
+void blitWindow(uint32_t start);
+void scrollDown();
+void scrollUp();
+uint32_t previousSlot(uint32_t offset);
+
+}  // namespace display

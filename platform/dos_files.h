@@ -1,0 +1,15 @@
+// DOS file names on a Linux folder: 8.3 names are matched without regard to letter case, as DOS did.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The find-first search: whether the current folder holds a plain file of that name in any case.
+bool findPlainFile(std::string_view name);
+
+// The name under which the current folder holds the file in any case; the name itself when none does.
+std::string resolveDosName(std::string_view name);
+
+}  // namespace platform

@@ -1,0 +1,47 @@
+// The keyboard controller and its interrupt, stood in for. The host's key events become the bytes of
+// PC scan code set 1 that the controller would deliver, and each byte raises "interrupt 9": the handler
+// installed in the keyboard vector runs with the byte waiting at the data port.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace platform {
+
+using InterruptHandler = void (*)();
+// A handler reference as the vector table holds it (segment and offset in 32 bits).
+using InterruptVector = uint32_t;
+
+InterruptVector getKeyboardVector();
+void setKeyboardVector(InterruptVector vector);
+InterruptVector vectorOf(InterruptHandler handler);
+
+// Port 60h, as read by a handler.
+uint8_t readKeyboardData();
+// Port 20h, non-specific end of interrupt.
+void endOfInterrupt();
+
+// The set-1 bytes of one key event, at most six (Pause).
+struct ScancodeBytes {
+    std::array<uint8_t, 6> bytes{};
+    int count = 0;
+};
+
+// Translates a host key by its physical position (SDL scancode numbering, the USB usage ids).
+// Keys without a set-1 code give no bytes; Pause gives its whole sequence on press and none on release.
+ScancodeBytes translateKey(int hostScancode, bool pressed);
+
+// A key event from the host: its bytes go through the controller in order, one interrupt each.
+void hostKeyEvent(int hostScancode, bool pressed);
+
+// The BIOS keyboard service (interrupt 16h) fed by the BIOS's own interrupt 9 handler, in force
+// whenever no program has taken the vector.
+struct BiosKey {
+    uint8_t scancode;
+    char character;  // 0 for keys without one
+};
+bool biosKeyAvailable();
+BiosKey biosReadKey();
+void biosFlushKeys();
+
+}  // namespace platform

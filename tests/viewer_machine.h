@@ -1,0 +1,62 @@
+// Test support: the real viewer on the headless machine, in a scratch folder of its own that holds the
+// tunes and a "midas.cfg" for no sound, driven by a replay script, with pictures kept in memory.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "display/palette_types.h"
+#include "platform/headless_host.h"
+#include "platform/scanout.h"
+#include "replay.h"
+
+namespace testing_support {
+
+// A fresh folder, made the current one for the test's lifetime.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+    std::filesystem::path previous_;
+};
+
+// Writes the seven configuration values as "midas.cfg" would hold them.
+void writeSoundConfig(const std::array<int16_t, 7>& values);
+// The folder as the viewer expects it: the three tunes and a configuration for "No Sound".
+void prepareIssueFolder();
+
+class ViewerMachine {
+public:
+    ViewerMachine();
+
+    void script(const std::string& text) { script_ += text + "\n"; }
+    void withoutMouse() { options_.mouseDriver = false; }
+    // Keeps the screen as the user sees it at that moment.
+    void capture(uint64_t ms, const std::string& name);
+    // Runs a check inside the run, at that virtual time.
+    void at(uint64_t ms, std::function<void()> action);
+    int run();
+
+    const platform::Frame& frame(const std::string& name) const { return frames_.at(name); }
+
+    platform::HeadlessHost machine;
+
+private:
+    ScratchFolder folder_;
+    std::string script_;
+    replay::Options options_;
+    std::map<std::string, platform::Frame> frames_;
+};
+
+uint32_t pixel(const platform::Frame& frame, int x, int y);
+// The colour a palette gives an index, as the scan-out shows it.
+uint32_t paletteColour(const display::DacPalette& palette, int index);
+
+}  // namespace testing_support

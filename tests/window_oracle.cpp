@@ -1,0 +1,104 @@
+// The oracle works from the text bytes and the font alone, not from the viewer's ring.
+#include "window_oracle.h"
+
+#include "builtin_content.h"
+#include "viewer_machine.h"
+
+namespace testing_support {
+
+std::vector<std::string> splitLines(const uint8_t* text, size_t size) {
+    std::vector<std::string> lines(1);
+    for (size_t i = 0; i < size; ++i) {
+        if (text[i] == '\n' && i + 1 < size)
+            lines.emplace_back();
+        else
+            lines.back() += static_cast<char>(text[i]);
+    }
+    return lines;
+}
+
+SlotLines restingSlots(uint32_t ringTop, int topLine, int lineCount) {
+    SlotLines slots;
+    slots.fill(-1);
+    for (int j = 0; j < 23; ++j) {
+        const int line = topLine + j;
+        slots[(ringTop / 1260 + j) % 24] = line < lineCount ? line : -1;
+    }
+    return slots;
+}
+
+namespace {
+
+// Glyph codes by column, as a line shows them.
+std::array<int, 70> layOut(const std::string& line) {
+    std::array<int, 70> columns;
+    columns.fill(-1);
+    int column = 0;
+    for (char ch : line) {
+        const uint8_t b = static_cast<uint8_t>(ch);
+        if (b == '\r' || column >= 70) break;
+        if (b == '\t') {
+            column = (column / 8 + 1) * 8;
+            continue;
+        }
+        columns[column++] = b;
+    }
+    return columns;
+}
+
+bool inkAt(const std::vector<std::array<int, 70>>& laidOut, const SlotLines& slots, int ringRow, int x) {
+    const int line = slots[ringRow / 18];
+    const int row = ringRow % 18;
+    if (line < 0 || line >= static_cast<int>(laidOut.size()) || row >= 16) return false;
+    const int code = laidOut[line][x / 8];
+    if (code < 0 || code > 254) return false;
+    return builtin::glyphFont[code * 16 + row] & (0x80 >> (x % 8));
+}
+
+bool backgroundPlane0(int x, int y) { return builtin::backgroundPicture[y * 80 + x / 8] & (0x80 >> (x % 8)); }
+
+int backgroundIndex(int x, int y) {
+    int index = 0;
+    for (int p = 0; p < 4; ++p)
+        if (builtin::backgroundPicture[p * 38400 + y * 80 + x / 8] & (0x80 >> (x % 8))) index |= 1 << p;
+    return index;
+}
+
+}  // namespace
+
+std::vector<uint8_t> expectedWindow(const std::vector<std::string>& lines, const SlotLines& slots, uint32_t startOffset,
+                                    bool menu) {
+    std::vector<std::array<int, 70>> laidOut;
+    for (const auto& line : lines) laidOut.push_back(layOut(line));
+    std::vector<uint8_t> indices(560 * 414);
+    for (int y = 0; y < 414; ++y) {
+        const int ringRow = static_cast<int>((startOffset / 70 + y) % 432);
+        const bool band = menu && y >= 196 && y <= 213;
+        for (int x = 0; x < 560; ++x) {
+            const bool ink = inkAt(laidOut, slots, ringRow, x) != band;
+            indices[y * 560 + x] = ink ? 15 : (backgroundPlane0(80 + x, 8 + y) ? 1 : 0);
+        }
+    }
+    return indices;
+}
+
+int windowDifferences(const platform::Frame& frame, const std::vector<uint8_t>& indices,
+                      const std::array<uint8_t, 48>& palette) {
+    int differences = 0;
+    for (int y = 0; y < 414; ++y)
+        for (int x = 0; x < 560; ++x)
+            if (pixel(frame, 80 + x, 8 + y) != paletteColour(palette, indices[y * 560 + x])) ++differences;
+    return differences;
+}
+
+int backgroundDifferences(const platform::Frame& frame, const std::array<uint8_t, 48>& palette) {
+    int differences = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const bool inWindow = x >= 80 && y >= 8 && y <= 421;
+            if (!inWindow && pixel(frame, x, y) != paletteColour(palette, backgroundIndex(x, y))) ++differences;
+        }
+    return differences;
+}
+
+}  // namespace testing_support
