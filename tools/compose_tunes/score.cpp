@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
 #include <stdexcept>
 
+#include "harmony.h"
 #include "rng.h"
 
 namespace tunes {
@@ -73,97 +73,7 @@ Token parseToken(std::string_view text) {
   return token;
 }
 
-int pitchClass(std::string_view name, size_t& used) {
-  static constexpr int kNatural[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
-  if (name.empty() || name[0] < 'A' || name[0] > 'G') throw std::runtime_error("score: bad note '" + std::string(name) + "'");
-  int pc = kNatural[name[0] - 'A'];
-  used = 1;
-  if (name.size() > 1 && (name[1] == '#' || name[1] == 'b')) {
-    pc += name[1] == '#' ? 1 : -1;
-    used = 2;
-  }
-  return (pc + 12) % 12;
-}
-
-int positiveModulo(int value, int divisor) { return ((value % divisor) + divisor) % divisor; }
-
-// Spreads a chord's intervals over exactly `voices` notes: the fifth goes first when
-// there are too many, the root is doubled when there are too few.
-std::vector<int> fitIntervals(std::vector<int> intervals, size_t voices) {
-  while (intervals.size() > voices) {
-    auto fifth = std::find(intervals.begin(), intervals.end(), 7);
-    intervals.erase(fifth != intervals.end() ? fifth : intervals.begin());
-  }
-  while (intervals.size() < voices) intervals.push_back(12);
-  return intervals;
-}
-
-std::vector<int> chooseVoicing(const ChordSymbol& chord, size_t voices, int lowest, int highest,
-                               const std::vector<int>& previous) {
-  const std::vector<int> intervals = fitIntervals(chord.intervals, voices);
-  std::vector<int> best;
-  double bestCost = 1e9;
-  std::vector<int> current;
-  const std::function<void(size_t)> search = [&](size_t index) {
-    if (index == intervals.size()) {
-      std::vector<int> sorted = current;
-      std::sort(sorted.begin(), sorted.end());
-      if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return;
-      if (sorted.back() - sorted.front() > 16) return;
-      double cost = 0.0;
-      if (previous.empty()) {
-        double mean = 0.0;
-        for (const int p : sorted) mean += p;
-        cost = std::abs(mean / static_cast<double>(sorted.size()) - (lowest + highest) / 2.0);
-      } else {
-        for (size_t i = 0; i < sorted.size(); ++i) cost += std::abs(sorted[i] - previous[i]);
-      }
-      if (cost < bestCost) {
-        bestCost = cost;
-        best = sorted;
-      }
-      return;
-    }
-    const int pc = (chord.root + intervals[index]) % 12;
-    for (int p = lowest + positiveModulo(pc - lowest, 12); p <= highest; p += 12) {
-      current.push_back(p);
-      search(index + 1);
-      current.pop_back();
-    }
-  };
-  search(0);
-  if (best.empty()) throw std::runtime_error("score: no voicing for chord " + chord.quality);
-  return best;
-}
-
 }  // namespace
-
-int pitch(std::string_view name) {
-  size_t used = 0;
-  const int pc = pitchClass(name, used);
-  int octave = number(name.substr(used), name);
-  // B#/Cb cross the octave boundary by name, not by sound.
-  if (name[0] == 'C' && used == 2 && name[1] == 'b') --octave;
-  if (name[0] == 'B' && used == 2 && name[1] == '#') ++octave;
-  return octave * 12 + pc;
-}
-
-ChordSymbol parseChord(std::string_view symbol) {
-  static const std::map<std::string, std::vector<int>, std::less<>> kQualities = {
-      {"", {0, 4, 7}},          {"m", {0, 3, 7}},          {"7", {0, 4, 7, 10}},     {"m7", {0, 3, 7, 10}},
-      {"maj7", {0, 4, 7, 11}},  {"sus4", {0, 5, 7}},       {"sus2", {0, 2, 7}},      {"dim", {0, 3, 6}},
-      {"add9", {0, 4, 7, 14}},  {"m9", {0, 3, 7, 10, 14}}, {"9", {0, 4, 7, 10, 14}}, {"m6", {0, 3, 7, 9}},
-      {"6", {0, 4, 7, 9}},      {"7sus4", {0, 5, 7, 10}},
-  };
-  ChordSymbol chord;
-  size_t used = 0;
-  chord.root = pitchClass(symbol, used);
-  chord.quality = std::string(symbol.substr(used));
-  const auto found = kQualities.find(chord.quality);
-  if (found == kQualities.end()) throw std::runtime_error("score: unknown chord '" + std::string(symbol) + "'");
-  chord.intervals = found->second;
-  return chord;
-}
 
 Score::Score(Format format, int channels, int bars, int rowsPerBar)
     : format_(format), channels_(channels), rowsPerBar_(rowsPerBar),
@@ -208,7 +118,11 @@ int Score::line(int channel, const Voice& voice, int row, std::string_view text)
     const Token token = parseToken(raw);
     if (token.rows > 0) rowsPerToken = token.rows;
     if (token.head == "-") {
-      note(row, channel, kKeyOff, 0, -1);
+      // A short fade instead of a hard cut, when the rest is long enough to hold it.
+      const int fade = voice.release < rowsPerToken ? voice.release : 0;
+      for (int r = row; r < row + fade; ++r)
+        if (effectFree(at(r, channel))) effect(r, channel, Fx::volumeSlide, voice.releaseSlide);
+      note(row + fade, channel, kKeyOff, 0, -1);
     } else if (token.head != "~") {
       note(row, channel, pitch(token.head) + voice.transpose, voice.instrument,
            token.volume >= 0 ? token.volume : voice.volume);
@@ -277,7 +191,7 @@ int Score::chords(const std::vector<int>& channels, const Voice& voice, int row,
   return walkChords(
       row, text, rhythm,
       [&](int r, const ChordSymbol& chord, bool accent, int volume) {
-        const std::vector<int> voicing = chooseVoicing(chord, channels.size(), lowest, highest, previous);
+        const std::vector<int> voicing = voiceChord(chord, channels.size(), lowest, highest, previous);
         for (size_t i = 0; i < channels.size(); ++i) {
           const bool held = sounding && rhythm.empty() && !previous.empty() && previous[i] == voicing[i];
           if (!held)
@@ -301,7 +215,7 @@ int Score::chordSamples(int channel, const std::map<std::string, Voice>& voices,
       [&](int r, const ChordSymbol& chord, bool accent, int volume) {
         const auto voice = voices.find(chord.quality);
         if (voice == voices.end()) throw scoreError("no chord sample for '" + chord.quality + "'", r, channel);
-        const int root = lowestRoot + positiveModulo(chord.root - lowestRoot, 12);
+        const int root = rootAtOrAbove(chord.root, lowestRoot);
         note(r, channel, root + voice->second.transpose, voice->second.instrument,
              accented(volume >= 0 ? volume : voice->second.volume, accent));
       },
@@ -320,7 +234,7 @@ int Score::arpeggio(int channel, const Voice& voice, int row, std::string_view t
     if (token.rows > 0) rowsPerChord = token.rows;
     if (token.head != "-" && token.head != "~") {
       const ChordSymbol chord = parseChord(token.head);
-      const int root = lowest + positiveModulo(chord.root - lowest, 12);
+      const int root = rootAtOrAbove(chord.root, lowest);
       const int count = static_cast<int>(chord.intervals.size());
       for (int r = 0, step = 0; r < rowsPerChord; r += stepRows, ++step) {
         const int index = order[static_cast<size_t>(step) % order.size()];

@@ -8,29 +8,20 @@
 #include <string_view>
 #include <vector>
 
+#include "harmony.h"
 #include "module.h"
 
 namespace tunes {
 
 enum class Format { mod, s3m };
 
-// Scientific pitch: "C4" (middle C) is 48, "F#3" is 42, "Bb2" is 34.
-int pitch(std::string_view name);
-
-struct ChordSymbol {
-  int root = 0;  // pitch class, C = 0
-  std::string quality;
-  std::vector<int> intervals;  // semitones above the root, ascending
-};
-
-// "Am", "F", "Dm7", "G7", "Cmaj7", "Bb", "Esus4", "F#m9".
-ChordSymbol parseChord(std::string_view symbol);
-
 struct Voice {
   int instrument = 1;
   int transpose = 0;   // tracker key = pitch + transpose
   int volume = -1;     // default note volume; -1 leaves the sample's own
   int vibrato = 0x33;  // for notes marked 'v'
+  int release = 0;     // rows a rest fades over (volume slide) before the key-off
+  int releaseSlide = 0x06;
 };
 
 struct Hit {

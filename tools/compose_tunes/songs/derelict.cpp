@@ -71,12 +71,12 @@ void drums(Score& s) {
 }
 
 void bass(Score& s) {
-  const Voice warm{kBassTone, 24, 50};
-  const Voice soft{kBassTone, 24, 38};
+  const Voice warm{kBassTone, 24, 50, 0x33, 2};
+  const Voice soft{kBassTone, 24, 38, 0x33, 2};
   s.line(kBass, soft, s.bar(kIntro + 2), "C3:16 | G2:12 B2:4");
   s.line(kBass, warm, s.bar(kVerse),
          "A2:12 G2:4 | F2:12 E2:4 | C3:12 B2:4 | G2:12 B2:4 |"
-         "A2:12 G2:4 | F2:12 E2:4 | C3:12 B2:4 | G2:8 A2:4 B2:4");
+         "A2:12 G2:4 | F2:12 A2:4 | C3:12 B2:4 | G2:8 A2:4 B2:4");
   s.line(kBass, warm, s.bar(kBridge),
          "D3:12 C3:4 | A2:12 G2:4 | F2:12 A2:4 | E2:12 G#2:4 |"
          "D3:12 C3:4 | A2:12 G2:4 | F2:12 A2:4 | G2:8 B2:4 G2:4");
@@ -88,9 +88,9 @@ void bass(Score& s) {
 }
 
 void melody(Score& s) {
-  const Voice flute{kFlute, -12, 34, 0x91};
-  const Voice bright{kFlute, -12, 40, 0x92};
-  const Voice hushed{kFlute, -12, 28, 0x81};
+  const Voice flute{kFlute, -12, 34, 0x91, 2};
+  const Voice bright{kFlute, -12, 40, 0x92, 2};
+  const Voice hushed{kFlute, -12, 28, 0x81, 2};
   s.line(kLead, flute, s.bar(kVerse),
          "E5:6 D5:2 C5:4 B4:4 | A4:12v C5:4 | G4:6 A4:2 C5:4 E5:4 | D5:16v |"
          "E5:6 D5:2 C5:4 B4:4 | A4:8 C5:4 F5:4 | E5:6 D5:2 C5:4 D5:4 | B4:12v -:4");

@@ -82,7 +82,7 @@ void lead(Score& s) {
   const Voice loud{kLeadTone, -24, 62, 0x62};
   const char* theme =
       "E5:3 E5:3 G5:2 F#5:3 E5:3 D5:2 | F#5:3 F#5:3 A5:2 G5:3 F#5:3 D5:2 |"
-      "E5:3 E5:3 G5:2 F#5:3 E5:3 C5:2 | D#5:6 F#5:2 B5:8v |"
+      "E5:3 E5:3 G5:2 G5:3 E5:3 C5:2 | D#5:6 F#5:2 B5:8v |"
       "E5:3 E5:3 G5:2 F#5:3 E5:3 D5:2 | F#5:3 F#5:3 A5:2 G5:3 F#5:3 D5:2 |"
       "G5:3 F#5:3 E5:2 D5:3 E5:3 G5:2 | F#5:8v D#5:4 B4:4";
   s.line(kLead, pulse, s.bar(kTheme), theme);
@@ -92,13 +92,11 @@ void lead(Score& s) {
   // Breakdown: held notes turned into chords with the arpeggio effect.
   const Voice chip{kLeadTone, -24, -1};
   s.line(kLead, chip, s.bar(kBreak), "C5:16 | D5:16 | B4:16 | B4:8 -:8");
-  for (int r = s.bar(kBreak); r < s.bar(kBreak + 3) + 8; ++r) {
-    const int bar = (r - s.bar(kBreak)) / 16;
-    if (r % 16 != 0) s.effect(r, kLead, Fx::arpeggio, bar < 2 ? 0x47 : 0x37);
-  }
+  for (int r = s.bar(kBreak); r < s.bar(kBreak + 3) + 8; ++r)
+    if (r % 16 != 0) s.effect(r, kLead, Fx::arpeggio, 0x47);  // major triads: C, D, B
   s.line(kLead, pulse, s.bar(kReturn), theme);
   s.line(kLead, loud, s.bar(kSolo),
-         "B4:2 E5 G5 B5 A5 G5 E5 G5 | A4 D5 F#5 A5 G5 F#5 D5 F#5 | G4 C5 E5 G5 F#5 E5 C5 E5 |"
+         "B4:2 E5 G5 B5 A5 G5 E5 G5 | A4 D5 F#5 A5 B5 A5 F#5 A5 | G4 C5 E5 G5 A5 G5 E5 G5 |"
          "F#4:2 B4 D#5 F#5 B5:4 A5:2 F#5 |"
          "G5:1 F#5 E5:2 B4 E5 G5:1 A5 B5:2 G5 E5 | F#5:1 E5 D5:2 A4 D5 F#5:1 G5 A5:2 F#5 D5 |"
          "E5:1 D5 C5:2 G4 C5 E5:1 F#5 G5:2 E5 C5 | D#5:4 F#5:4 B5:8v");
@@ -114,7 +112,7 @@ void chords(Score& s) {
   s.chordSamples(kChords, stabs, s.bar(kTheme), "Em:16 D:16 C:16 B:16 | Em:16 D:16 C:16 B:16", root, offbeat);
   s.chordSamples(kChords, stabs, s.bar(kSecond), "Am:16 Em:16 C:16 D:16 | Am:16 Em:16 C:16 B:16", root,
                  "X.....x.....x.-.");
-  s.chordSamples(kChords, pads, s.bar(kBreak), "C:16 D:16 B:32", root);
+  s.chordSamples(kChords, pads, s.bar(kBreak), "C:16 D:16 B:28 -:4", root);
   s.chordSamples(kChords, stabs, s.bar(kReturn), "Em:16 D:16 C:16 B:16 | Em:16 D:16 C:16 B:16", root, offbeat);
   s.chordSamples(kChords, stabs, s.bar(kSolo), "Em:16 D:16 C:16 B:16 | Em:16 D:16 C:16 B:16", root,
                  "X.x-..x-X.x-..x-");

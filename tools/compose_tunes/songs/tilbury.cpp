@@ -59,8 +59,8 @@ void drums(Score& s) {
 void bass(Score& s) {
   const Voice funk{kBassTone, 0, 44};
   const char* gm7 = "G1:2 -:1 G2:1 -:2 D2:2 F2:2 G2:1 -:1 F2:2 D2:2";
-  const char* c7 = "C2:2 -:1 C3:1 -:2 G2:2 Bb2:2 C3:1 -:1 Bb2:2 G2:2";
-  const char* fmaj7 = "F1:2 -:1 F2:1 -:2 C2:2 E2:2 F2:1 -:1 A2:2 C3:2";
+  const char* c7 = "C2:2 -:1 C3:1 -:2 G2:2 E2:2 C3:1 -:1 Bb2:2 G2:2";
+  const char* fmaj7 = "F1:2 -:1 F2:1 -:2 C2:2 F2:2 A2:1 -:1 C3:2 E2:2";
   const char* dm7 = "D2:2 -:1 D3:1 -:2 A2:2 C3:2 D3:1 -:1 C3:2 A2:2";
   const std::string head = std::string(gm7) + " | " + c7 + " | " + fmaj7 + " | " + dm7 + " |";
   s.line(kBass, funk, s.bar(kIntro + 2), std::string(gm7) + " | " + c7);
@@ -82,7 +82,7 @@ void melody(Score& s) {
   const Voice vibes{kVibes, -24, 48};
   const Voice warm{kVibes, -24, 54};
   const char* headStart =
-      "-:2 D5:2 F5:2 G5:3 F5:1 D5:2 Bb4:2 C5:2 | E5:6 G5:2 Bb5:4 A5:4 |"
+      "-:2 D5:2 F5:2 G5:3 F5:1 D5:2 Bb4:2 C5:2 | E5:6 G5:2 A5:4 Bb5:4 |"
       "A5:3 G5:3 E5:2 F5:4 C5:4 | D5:10 -:2 A4:2 C5:2 |";
   s.line(kLead, vibes, s.bar(kHead),
          std::string(headStart) +
@@ -90,7 +90,7 @@ void melody(Score& s) {
              "F5:2 E5:2 C5:2 A4:4 C5:2 E5:4 | D5:12 -:4");
   s.line(kLead, warm, s.bar(kBridge),
          "F5:4 A5:4 D5:6 C5:2 | C5:3 E5:3 G5:2 A5:8 | Bb5:3 A5:3 F5:2 D5:4 F5:4 | E5:8 G5:4 Bb5:4 |"
-         "A5:6 F5:2 D5:4 F5:4 | E5:6 C5:2 A4:4 C5:4 | D5:3 F5:3 A5:2 G5:4 F5:4 | E5:6 D5:2 C5:8");
+         "F5:6 A5:2 D5:4 F5:4 | E5:6 C5:2 A4:4 C5:4 | D5:3 F5:3 A5:2 G5:4 F5:4 | E5:6 D5:2 C5:8");
   // A few answering licks over the bass break.
   s.line(kLead, Voice{kVibes, -24, 40}, s.bar(kBreak),
          "~:16 | -:8 Bb5:2 G5:2 F5:2 D5:2 | ~:16 | -:8 F5:2 G5:2 Bb5:2 -:2");
