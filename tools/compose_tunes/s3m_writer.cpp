@@ -173,7 +173,7 @@ std::vector<uint8_t> writeS3m(const Song& song) {
   out.push_back(0);          // no click removal channels
   out.push_back(252);        // the pan table below is valid
   for (int i = 0; i < 8; ++i) out.push_back(0);
-  putWord(out, 0);  // no special data
+  putWord(out, 0);  // no extra data block
   for (int channel = 0; channel < 32; ++channel) {
     // Alternate left and right hardware channels; the pan table sets the real position.
     const bool used = channel < song.channels;

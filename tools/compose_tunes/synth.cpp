@@ -13,7 +13,7 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 int evenLength(double samples) { return std::max(2, 2 * static_cast<int>(std::lround(samples / 2.0))); }
 
-// Gentle low-pass on harmonic number, used to darken additive spectra.
+// Gentle low-pass on harmonic number, used to darken additive tones.
 double rolloff(double harmonic, double corner) { return 1.0 / std::sqrt(1.0 + std::pow(harmonic / corner, 4.0)); }
 
 Sample quantise(const std::string& name, const std::vector<double>& signal, double peak, uint32_t c2spd) {
@@ -67,7 +67,7 @@ void fadeTail(std::vector<double>& signal, int length) {
   for (int i = 0; i < count; ++i) signal[signal.size() - 1 - static_cast<size_t>(i)] *= static_cast<double>(i) / count;
 }
 
-std::vector<Partial> sawSpectrum(int count, double brightCorner, double darkCorner, double decay) {
+std::vector<Partial> sawHarmonics(int count, double brightCorner, double darkCorner, double decay) {
   std::vector<Partial> partials;
   for (int h = 1; h <= count; ++h) {
     const double amp = 1.0 / h;
@@ -136,13 +136,13 @@ std::vector<Partial> warmBassPartials() {
 }
 
 std::vector<Partial> pluckBassPartials(double brightness) {
-  std::vector<Partial> partials = sawSpectrum(48, 4.0 + 16.0 * brightness, 3.5, 0.09);
+  std::vector<Partial> partials = sawHarmonics(48, 4.0 + 16.0 * brightness, 3.5, 0.09);
   partials[0].startAmp = partials[0].sustainAmp = 1.2;  // keep the fundamental solid
   return partials;
 }
 
 std::vector<Partial> funkBassPartials() {
-  std::vector<Partial> partials = sawSpectrum(40, 18.0, 3.0, 0.05);
+  std::vector<Partial> partials = sawHarmonics(40, 18.0, 3.0, 0.05);
   for (Partial& partial : partials) {
     if (static_cast<int>(partial.ratio) % 2 == 1) continue;
     partial.startAmp *= 0.6;  // hollow, slightly square "pop"
@@ -176,7 +176,7 @@ std::vector<Partial> bellPartials() {
 }
 
 std::vector<Partial> sawPartials(int harmonics, double brightness, double decay) {
-  return sawSpectrum(harmonics, 3.0 + 12.0 * brightness, 3.0 + 3.0 * brightness, decay);
+  return sawHarmonics(harmonics, 3.0 + 12.0 * brightness, 3.0 + 3.0 * brightness, decay);
 }
 
 std::vector<Partial> stringPartials(int harmonics, int voices) {
