@@ -68,7 +68,8 @@ TEST_P(EscapeAtFirstQuestion, MissingFileRunsSetupAndStoresTheDetectedDevice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Detection, EscapeAtFirstQuestion,
-                         ::testing::Values(EscapeCase{true, 3}, EscapeCase{false, 4}));
+                         ::testing::Values(EscapeCase{true, 3}, EscapeCase{false, 4}),
+                         [](const auto& info) { return info.param.outputAvailable ? "OutputThere" : "NoOutput"; });
 
 TEST_F(ConfigFileTest, NoSoundChosenEndsTheSetupAtOnce) {
     // From the detected Sound Blaster 16 one row down is "No Sound", the last row.
@@ -98,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(words({3, 5, 0x220, 7, 1, 44100, 10}), words({2, 1, 0x530, 11, 0, 22050, 9}),
                       words({4, 1, 0xFFFF, 0xFFFF, 0xFFFF, 44100, 0}), words({0, 1, 0x240, 0xFFFF, 0xFFFF, 44100, 8}),
                       // values the set-up never stores are kept as they are
-                      words({9, 0x7777, 0x8000, 0xFFFE, 0x1234, 0, 0xFFFF}), words({0xFFFF, 0, 0, 0, 0, 65535, 3})));
+                      words({9, 0x7777, 0x8000, 0xFFFE, 0x1234, 0, 0xFFFF}), words({0xFFFF, 0, 0, 0, 0, 65535, 3})),
+    [](const auto& info) { return "Contents" + std::to_string(info.index); });
 
 TEST_F(ConfigFileTest, LongerFileIsCutToFourteenBytes) {
     std::vector<uint8_t> bytes = words({1, 3, 0x388, 5, 3, 32000, 6});
@@ -132,7 +134,8 @@ TEST_P(ShortFile, EndsTheProcessWithUnexpectedEndOfFile) {
     EXPECT_EQ(readFile("midas.cfg"), bytes);  // not rewritten
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, ShortFile, ::testing::Values(0u, 1u, 2u, 7u, 13u));
+INSTANTIATE_TEST_SUITE_P(Sizes, ShortFile, ::testing::Values(0u, 1u, 2u, 7u, 13u),
+                         [](const auto& info) { return std::to_string(info.param) + "Bytes"; });
 
 struct FileErrorCase {
     const char* name;

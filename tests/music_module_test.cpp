@@ -185,7 +185,13 @@ INSTANTIATE_TEST_SUITE_P(Tags, ModTag,
                          ::testing::Values(TagCase{"M.K.", 4}, TagCase{"M!K!", 4}, TagCase{"FLT4", 4},
                                            TagCase{"4CHN", 4}, TagCase{"6CHN", 6}, TagCase{"8CHN", 8},
                                            TagCase{"FLT8", 8}, TagCase{"OCTA", 8}, TagCase{"CD81", 8},
-                                           TagCase{"2CHN", 2}, TagCase{"12CH", 12}, TagCase{"32CH", 32}));
+                                           TagCase{"2CHN", 2}, TagCase{"12CH", 12}, TagCase{"32CH", 32}),
+                         [](const auto& info) {
+                             std::string name;
+                             for (const char c : std::string(info.param.tag))
+                                 name += c == '.' ? std::string("Dot") : c == '!' ? std::string("Bang") : std::string(1, c);
+                             return name;
+                         });
 
 TEST(ModTagNames, OthersAreNoMod) {
     for (const char* tag : {"0CHN", "33CH", "09CH", "SCRM", "m.k.", "    "})

@@ -47,7 +47,11 @@ TEST_P(FramesDue, TheSourceIsPulledForExactlyTheFramesDueAtEveryRefresh) {
 INSTANTIATE_TEST_SUITE_P(Rates, FramesDue,
                          ::testing::Values(DueCase{44100, 0, 120}, DueCase{11025, 0, 61}, DueCase{22050, 5000, 30},
                                            DueCase{65535, 1234, 90}, DueCase{4000, 16000, 45},
-                                           DueCase{38000, 0, 7}));
+                                           DueCase{38000, 0, 7}),
+                         [](const auto& info) {
+                             return "Rate" + std::to_string(info.param.rate) + "OpenedAt" +
+                                    std::to_string(info.param.openAtUs) + "us";
+                         });
 
 TEST(FramesDueCount, StaysExactOverLongRuns) {
     // A day at the highest rate would overflow a plain product of nanoseconds and rate.
@@ -141,7 +145,11 @@ TEST_P(Mixer, RendersTheTuneInTheFormatAndSilenceWithoutOne) {
 INSTANTIATE_TEST_SUITE_P(Formats, Mixer,
                          ::testing::Values(AudioFormat{44100, 16, 2}, AudioFormat{11025, 8, 1}, AudioFormat{22050, 8, 2},
                                            AudioFormat{8000, 16, 1}, AudioFormat{65535, 16, 2}, AudioFormat{4000, 8, 1},
-                                           AudioFormat{60000, 8, 1}));
+                                           AudioFormat{60000, 8, 1}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.rate) + "Hz" + std::to_string(info.param.bits) + "Bit" +
+                                    (info.param.channels == 2 ? "Stereo" : "Mono");
+                         });
 
 TEST(MixerRate, FasterOutputsFollowTheTuneAtItsOwnSpeed) {
     // The same tune at the player's highest rate and above it: interpolated, the square wave keeps its pitch.

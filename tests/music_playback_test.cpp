@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "music/sound_kit.h"
+#include "music/tunes.h"
 #include "music_support.h"
 #include "platform/audio_output.h"
 #include "platform/vga.h"
@@ -92,6 +93,30 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"SixteenBitOnAnEightBitCard", {3, 1, 0x220, 7, 1, 22050, 10}, 22050, 8, 1},
         FormatCase{"EightBitOnUltraSound", {0, 1, 0x240, -1, -1, 22050, 6}, 22050, 16, 2}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PlaybackTest, TheIssuesTunesLoadAndSoundThroughTheViewersRoutines) {
+    const std::filesystem::path issue = DISKMAG_ISSUE_DIR;
+    for (const music::Tune& tune : music::TuneTable)
+        if (!std::filesystem::exists(issue / tune.fileName)) GTEST_SKIP() << "the build has no tunes yet";
+    for (const music::Tune& tune : music::TuneTable) std::filesystem::copy_file(issue / tune.fileName, tune.fileName);
+    music::soundConfig = SoundConfig{3, 5, 0x220, 7, 1, 22050, 10};
+    for (uint8_t index = 0; index < music::TuneTable.size(); ++index) {
+        SCOPED_TRACE(music::TuneTable[index].fileName);
+        useAudio(true, "tune.wav");  // a recording of its own for each tune
+        ASSERT_FALSE(runToEnd([index] {
+            music::soundInit();
+            music::playTune(index);
+        }));
+        runFrames(180);
+        ASSERT_FALSE(runToEnd([] {
+            music::stopTune();
+            music::soundClose();
+        }));
+        const WavContents wav = readWav("tune.wav");
+        EXPECT_EQ(wav.dataSize, 22050u * 4 * 3);
+        EXPECT_GT(peakLevel(wav), 2000);
+    }
+}
 
 TEST_F(PlaybackTest, TheRecordingIsWholeAtEveryRefresh) {
     // 8-bit mono at 22050 Hz: 1837 bytes after five refreshes, an odd length that needs a pad byte.

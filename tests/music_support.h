@@ -1,6 +1,5 @@
 // What the sound kit's tests share: a scratch folder per test, the headless machine with virtual audio,
-// running a kit call that ends the process, keys typed at virtual times, small generated modules, and
-// reading back the WAV files the virtual output writes.
+// running a kit call that ends the process, keys typed at virtual times, and reading back the WAV files the virtual output writes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "music_fixtures.h"
 #include "platform/headless_host.h"
 
 namespace musictest {
@@ -81,33 +81,6 @@ std::string screenRow(int row);
 std::vector<uint8_t> rowAttributes(int row);
 // The row holding the text, -1 when none does.
 int findRow(const std::string& text);
-
-// A 4-channel module with one looping square-wave sample played from the first row, in MOD format.
-struct ModShape {
-    std::string tag = "M.K.";
-    int channels = 4;
-    int patterns = 1;  // the order table reaches patterns 0 .. patterns - 1
-    uint16_t sampleWords = 32;
-};
-std::vector<uint8_t> makeMod(const ModShape& shape = {});
-inline constexpr size_t ModHeaderBytes = 1084;
-
-// An S3M module of one sampled instrument and one pattern; the blocks after the header are laid out in
-// the order given, each starting on a paragraph.
-enum class S3mBlock { Instrument, Pattern, Sample };
-struct S3mShape {
-    std::vector<S3mBlock> layout = {S3mBlock::Instrument, S3mBlock::Pattern, S3mBlock::Sample};
-    bool panTable = true;
-    uint8_t sampleFlags = 1;  // 1 loop, 2 stereo, 4 16-bit
-    uint32_t sampleFrames = 64;
-};
-struct S3mModule {
-    std::vector<uint8_t> bytes;
-    size_t headerEnd;  // orders, parapointers and pan table included
-    size_t instrumentAt, patternAt, sampleAt;
-    size_t patternBytes, sampleBytes;  // packed pattern with its length word; sample data
-};
-S3mModule makeS3m(const S3mShape& shape = {});
 
 struct WavContents {
     std::string riff, wave, fmt, data;
