@@ -23,7 +23,13 @@ void unhookKeyboard() { platform::setKeyboardVector(viewerState.savedKeyboardVec
 
 void waitKeyRelease(uint8_t makeCode) {
     auto& host = platform::host();
-    while (viewerState.lastScancode == makeCode && !host.closeRequested()) host.waitInput();
+    while (viewerState.lastScancode == makeCode) {
+        if (host.closeRequested()) {
+            viewerState.quitRequested = 1;  // closing the window is QUIT, even while a key is held
+            return;
+        }
+        host.waitInput();
+    }
 }
 
 }  // namespace core

@@ -77,15 +77,15 @@ void biosKeyboardHandler() {
     endOfInterrupt();
 }
 
-void raiseInterrupt(uint8_t byte) {
+}  // namespace
+
+void keyboardControllerSend(uint8_t byte) {
     dataPort = byte;
     if (installedVector == 0 || installedVector > handlers().size())
         biosKeyboardHandler();
     else
         handlers()[installedVector - 1]();
 }
-
-}  // namespace
 
 InterruptVector getKeyboardVector() { return installedVector; }
 void setKeyboardVector(InterruptVector vector) { installedVector = vector; }
@@ -126,7 +126,7 @@ ScancodeBytes translateKey(int hostScancode, bool pressed) {
 
 void hostKeyEvent(int hostScancode, bool pressed) {
     const ScancodeBytes sent = translateKey(hostScancode, pressed);
-    for (int i = 0; i < sent.count; ++i) raiseInterrupt(sent.bytes[i]);
+    for (int i = 0; i < sent.count; ++i) keyboardControllerSend(sent.bytes[i]);
 }
 
 bool biosKeyAvailable() { return !biosBuffer.empty(); }

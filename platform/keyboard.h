@@ -33,6 +33,8 @@ ScancodeBytes translateKey(int hostScancode, bool pressed);
 
 // A key event from the host: its bytes go through the controller in order, one interrupt each.
 void hostKeyEvent(int hostScancode, bool pressed);
+// One byte from the controller: it waits at the data port while interrupt 9 runs.
+void keyboardControllerSend(uint8_t byte);
 
 // The BIOS keyboard service (interrupt 16h) fed by the BIOS's own interrupt 9 handler, in force
 // whenever no program has taken the vector.

@@ -102,3 +102,48 @@ int backgroundDifferences(const platform::Frame& frame, const std::array<uint8_t
 }
 
 }  // namespace testing_support
+
+namespace testing_support {
+
+namespace {
+
+// The pointer as drawn in the program's data: K black, W white, . transparent.
+constexpr const char* Arrow[16] = {
+    "K...............", "KK..............", "KWK.............", "KWWK............",
+    "KWWWK...........", "KWWWWK..........", "KWWWWWK.........", "KWWWWWWK........",
+    "KWWWWKKKK.......", "KWKKWK..........", "KK.KWK..........", "K...KWK.........",
+    "....KWK.........", ".....KWK........", ".....KWK........", "......K.........",
+};
+
+}  // namespace
+
+std::vector<uint8_t> expectedScreen(const std::vector<std::string>& lines, const SlotLines& slots, uint32_t startOffset,
+                                    bool menu) {
+    std::vector<uint8_t> screen(640 * 480);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) screen[y * 640 + x] = static_cast<uint8_t>(backgroundIndex(x, y));
+    const auto window = expectedWindow(lines, slots, startOffset, menu);
+    for (int y = 0; y < 414; ++y)
+        for (int x = 0; x < 560; ++x) screen[(8 + y) * 640 + 80 + x] = window[y * 560 + x];
+    return screen;
+}
+
+void overlayPointer(std::vector<uint8_t>& screen, int x, int y) {
+    // Past x 631 only the block's first byte is drawn: the arrow ends at the screen's last column.
+    const int lastColumn = x > 631 ? 639 : x + 15;
+    for (int r = 0; r < 16 && y + r < 480; ++r)
+        for (int c = 0; c < 16 && x + c <= lastColumn; ++c) {
+            if (Arrow[r][c] == '.') continue;
+            screen[(y + r) * 640 + x + c] = Arrow[r][c] == 'W' ? 15 : 0;
+        }
+}
+
+int screenDifferences(const platform::Frame& frame, const std::vector<uint8_t>& indices,
+                      const std::array<uint8_t, 48>& palette) {
+    int differences = 0;
+    for (int i = 0; i < 640 * 480; ++i)
+        if (frame.pixels.at(i) != paletteColour(palette, indices[i])) ++differences;
+    return differences;
+}
+
+}  // namespace testing_support

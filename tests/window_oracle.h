@@ -31,3 +31,16 @@ int windowDifferences(const platform::Frame& frame, const std::vector<uint8_t>& 
 int backgroundDifferences(const platform::Frame& frame, const std::array<uint8_t, 48>& palette);
 
 }  // namespace testing_support
+
+namespace testing_support {
+
+// The whole screen at rest: the background picture with the window as expectedWindow gives it.
+std::vector<uint8_t> expectedScreen(const std::vector<std::string>& lines, const SlotLines& slots, uint32_t startOffset,
+                                    bool menu);
+// The arrow drawn with its tip at (x, y), cut at the screen's right and bottom edges.
+void overlayPointer(std::vector<uint8_t>& screen, int x, int y);
+// Pixels of a 640 x 480 frame that differ from the indices through the palette.
+int screenDifferences(const platform::Frame& frame, const std::vector<uint8_t>& indices,
+                      const std::array<uint8_t, 48>& palette);
+
+}  // namespace testing_support
