@@ -1,10 +1,17 @@
 // The host's audio output as the kit sees it: the virtual output's timing, its recording, and the mixer's
 // rendering into every output format.
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
+#include "music/sound_kit.h"
 #include "music_support.h"
 #include "platform/audio_output.h"
 #include "platform/module_player.h"
@@ -16,6 +23,65 @@ namespace {
 using platform::AudioFormat;
 
 class VirtualOutputTest : public KitTest {};
+
+// SDL's own file-writing audio driver stands in for a sound card: the real backend, no device needed.
+class SdlOutputTest : public KitTest {
+protected:
+    void SetUp() override {
+        KitTest::SetUp();
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", (folder + "/sdl.raw").c_str(), 1);
+        setenv("SDL_DISKAUDIODELAY", "1", 1);
+        platform::useSdlAudio();
+    }
+    void TearDown() override {
+        unsetenv("SDL_AUDIODRIVER");
+        unsetenv("SDL_DISKAUDIOFILE");
+        unsetenv("SDL_DISKAUDIODELAY");
+        KitTest::TearDown();
+    }
+};
+
+TEST_F(SdlOutputTest, OpensInTheExactFormatAndPullsFromItsOwnThread) {
+    ASSERT_TRUE(platform::audioOutputAvailable());
+    std::atomic<int> calls = 0;
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::atomic<bool> onOwnThread = true;
+    ASSERT_TRUE(platform::openAudioOutput(AudioFormat{11025, 8, 1}, [&](uint8_t* stream, int bytes) {
+        std::memset(stream, 0x90, static_cast<size_t>(bytes));
+        if (std::this_thread::get_id() == mainThread) onOwnThread = false;
+        ++calls;
+    }));
+    EXPECT_TRUE(platform::audioOutputOpen());
+    for (int i = 0; i < 500 && calls < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    {
+        const platform::AudioOutputLock lock;  // the source is not running while it is held
+        const int before = calls;
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        EXPECT_EQ(calls, before);
+    }
+    EXPECT_TRUE(platform::closeAudioOutput());
+    EXPECT_FALSE(platform::audioOutputOpen());
+    EXPECT_GE(calls, 3);
+    EXPECT_TRUE(onOwnThread);
+    // The driver wrote what the source gave, unconverted 8-bit bytes; SDL's own silence around it is the
+    // 8-bit one too.
+    const std::vector<uint8_t> raw = readFile(folder + "/sdl.raw");
+    EXPECT_GT(std::count(raw.begin(), raw.end(), uint8_t{0x90}), 0);
+    EXPECT_TRUE(std::all_of(raw.begin(), raw.end(), [](uint8_t b) { return b == 0x90 || b == 0x80; }));
+}
+
+TEST_F(SdlOutputTest, TheKitPlaysThroughIt) {
+    writeFile("tune.s3m", makeS3m().bytes);
+    music::soundConfig = music::SoundConfig{3, 5, 0x220, 7, 1, 22050, 10};
+    ASSERT_FALSE(runToEnd([] {
+        music::soundInit();
+        music::soundPlayModule(music::soundLoadModule("tune.s3m", music::Player::S3m), 0);
+    }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_FALSE(runToEnd([] { music::soundClose(); }));
+    EXPECT_GT(peakLevel(readFile(folder + "/sdl.raw"), 16), 2000);
+}
 
 struct DueCase {
     uint32_t rate;
