@@ -29,10 +29,7 @@ void blitWindow(uint32_t start) {
             text[i] = textRing[src + i] ^ invert;
             ground[i] = text[i] | bg[i];
         }
-        vga.setMapMask(0x01);
-        vga.writeBlock(dst, ground.data(), SlotRowBytes);
-        vga.setMapMask(0x0E);
-        vga.writeBlock(dst, text.data(), SlotRowBytes);
+        vga.writeBlocks(dst, SlotRowBytes, {0x01, ground.data()}, {0x0E, text.data()});
         src = (src + SlotRowBytes) % RingBytes;
         dst += 80;
         bg += 80;

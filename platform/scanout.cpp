@@ -3,6 +3,7 @@
 #include "platform/scanout.h"
 
 #include <array>
+#include <cstring>
 
 namespace platform {
 
@@ -37,14 +38,16 @@ void scanOutGraphics(const Vga& adapter, Frame& frame) {
     frame.height = 480;
     frame.pixels.resize(640 * 480);
     const auto colours = indexColours(adapter);
-    const uint8_t* p0 = adapter.plane(0);
-    const uint8_t* p1 = adapter.plane(1);
-    const uint8_t* p2 = adapter.plane(2);
-    const uint8_t* p3 = adapter.plane(3);
+    // Two neighbouring pixels at once: their two colour indices select both colours.
+    std::array<uint64_t, 256> pairs;
+    for (int i = 0; i < 256; ++i) pairs[i] = uint64_t{colours[i & 0xF]} | uint64_t{colours[i >> 4]} << 32;
+    const uint32_t* memory = adapter.memory();
     uint32_t* out = frame.pixels.data();
     for (int i = 0; i < 480 * 80; ++i) {
-        const uint32_t lanes = Spread[p0[i]] | Spread[p1[i]] << 1 | Spread[p2[i]] << 2 | Spread[p3[i]] << 3;
-        for (int x = 0; x < 8; ++x) out[x] = colours[(lanes >> (4 * x)) & 0xF];
+        const uint32_t w = memory[i];
+        const uint32_t lanes = Spread[w & 0xFF] | Spread[(w >> 8) & 0xFF] << 1 | Spread[(w >> 16) & 0xFF] << 2 | Spread[w >> 24] << 3;
+        const uint64_t eight[4] = {pairs[lanes & 0xFF], pairs[(lanes >> 8) & 0xFF], pairs[(lanes >> 16) & 0xFF], pairs[lanes >> 24]};
+        std::memcpy(out, eight, sizeof eight);
         out += 8;
     }
 }

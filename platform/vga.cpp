@@ -1,7 +1,7 @@
 // The adapter's state and the defaults a BIOS mode set loads.
 #include "platform/vga.h"
 
-#include <cstring>
+#include <algorithm>
 
 namespace platform {
 
@@ -28,9 +28,9 @@ Vga::Vga() { setMode(TextMode80x25); }
 
 void Vga::setMode(uint8_t mode) {
     mode_ = mode;
-    mapMask_ = 0x0F;
+    selectedBytes_ = 0xFFFFFFFF;
     readMap_ = 0;
-    for (auto& p : planes_) p.fill(0);
+    memory_.fill(0);
     text_.fill(0x0720);  // blank cells in light grey on black
     paletteRegisters_ = DefaultPaletteRegisters;
     loadDefaultDac(dac_);
@@ -38,21 +38,64 @@ void Vga::setMode(uint8_t mode) {
     ++changes_;
 }
 
-void Vga::write(uint32_t offset, uint8_t value) {
-    offset &= VgaPlaneBytes - 1;
+namespace {
+
+uint32_t selectedBytes(uint8_t planes) {
+    uint32_t bytes = 0;
     for (int p = 0; p < 4; ++p)
-        if (mapMask_ & (1 << p)) planes_[p][offset] = value;
+        if (planes & (1 << p)) bytes |= 0xFFu << (8 * p);
+    return bytes;
+}
+
+}  // namespace
+
+void Vga::setMapMask(uint8_t planes) { selectedBytes_ = selectedBytes(planes); }
+
+void Vga::write(uint32_t offset, uint8_t value) {
+    uint32_t& word = memory_[offset & (VgaPlaneBytes - 1)];
+    word = (word & ~selectedBytes_) | (value * 0x01010101u & selectedBytes_);
     ++changes_;
 }
 
+namespace {
+
+void storeSelected(uint32_t* __restrict words, const uint8_t* __restrict bytes, uint32_t count, uint32_t selected) {
+    for (uint32_t i = 0; i < count; ++i) words[i] = (words[i] & ~selected) | (bytes[i] * 0x01010101u & selected);
+}
+
+void storeTwo(uint32_t* __restrict words, const uint8_t* __restrict a, uint32_t aBytes, const uint8_t* __restrict b,
+              uint32_t bBytes, uint32_t count) {
+    const uint32_t kept = ~(aBytes | bBytes);
+    for (uint32_t i = 0; i < count; ++i)
+        words[i] = (words[i] & kept) | (a[i] * 0x01010101u & aBytes) | (b[i] * 0x01010101u & bBytes);
+}
+
+}  // namespace
+
 void Vga::writeBlock(uint32_t offset, const uint8_t* bytes, uint32_t count) {
     offset &= VgaPlaneBytes - 1;
-    const uint32_t first = count < VgaPlaneBytes - offset ? count : VgaPlaneBytes - offset;
-    for (int p = 0; p < 4; ++p) {
-        if (!(mapMask_ & (1 << p))) continue;
-        std::memcpy(planes_[p].data() + offset, bytes, first);
-        if (first < count) std::memcpy(planes_[p].data(), bytes + first, count - first);
+    while (count > 0) {
+        const uint32_t run = std::min(count, VgaPlaneBytes - offset);
+        storeSelected(memory_.data() + offset, bytes, run, selectedBytes_);
+        bytes += run;
+        count -= run;
+        offset = 0;
     }
+    ++changes_;
+}
+
+void Vga::writeBlocks(uint32_t offset, uint32_t count, const PlaneWrite& first, const PlaneWrite& second) {
+    const uint32_t secondBytes = selectedBytes(second.mapMask);
+    const uint32_t firstBytes = selectedBytes(first.mapMask) & ~secondBytes;
+    offset &= VgaPlaneBytes - 1;
+    uint32_t done = 0;
+    while (done < count) {
+        const uint32_t run = std::min(count - done, VgaPlaneBytes - offset);
+        storeTwo(memory_.data() + offset, first.bytes + done, firstBytes, second.bytes + done, secondBytes, run);
+        done += run;
+        offset = 0;
+    }
+    selectedBytes_ = secondBytes;
     ++changes_;
 }
 

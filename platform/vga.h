@@ -23,14 +23,21 @@ public:
     // BIOS video function 0Fh.
     uint8_t mode() const { return mode_; }
 
-    void setMapMask(uint8_t planes) { mapMask_ = planes & 0x0F; }
+    void setMapMask(uint8_t planes);
     void setReadMap(uint8_t plane) { readMap_ = plane & 0x03; }
 
     // A byte written through the map mask into every selected plane.
     void write(uint32_t offset, uint8_t value);
     // The same for a run of bytes; offsets wrap within the plane.
     void writeBlock(uint32_t offset, const uint8_t* bytes, uint32_t count);
-    uint8_t read(uint32_t offset) const { return planes_[readMap_][offset & (VgaPlaneBytes - 1)]; }
+    // Two runs written to the same offsets through two map masks, as two writeBlock calls one after the
+    // other would, in one pass over the display memory. The map mask is left at the second one.
+    struct PlaneWrite {
+        uint8_t mapMask;
+        const uint8_t* bytes;
+    };
+    void writeBlocks(uint32_t offset, uint32_t count, const PlaneWrite& first, const PlaneWrite& second);
+    uint8_t read(uint32_t offset) const { return planeByte(readMap_, offset); }
 
     // BIOS video function 1002h: 16 palette registers and the border colour.
     void setPaletteRegisters(const std::array<uint8_t, 17>& registers);
@@ -42,7 +49,11 @@ public:
     void putText(int column, int row, uint8_t character, uint8_t attribute);
     uint16_t textCell(int column, int row) const { return text_[row * TextColumns + column]; }
 
-    const uint8_t* plane(int p) const { return planes_[p].data(); }
+    uint8_t planeByte(int plane, uint32_t offset) const {
+        return static_cast<uint8_t>(memory_[offset & (VgaPlaneBytes - 1)] >> (8 * plane));
+    }
+    // The display memory as the scan-out reads it: one word per byte offset, plane p in its byte p.
+    const uint32_t* memory() const { return memory_.data(); }
     uint8_t paletteRegister(int i) const { return paletteRegisters_[i]; }
     // DAC entry as 6-bit red, green, blue.
     const uint8_t* dacColour(int i) const { return &dac_[i * 3]; }
@@ -52,9 +63,10 @@ public:
 
 private:
     uint8_t mode_ = TextMode80x25;
-    uint8_t mapMask_ = 0x0F;
+    uint32_t selectedBytes_ = 0xFFFFFFFF;  // the memory word's bytes that the map mask selects
     uint8_t readMap_ = 0;
-    std::array<std::array<uint8_t, VgaPlaneBytes>, 4> planes_{};
+    // The four planes side by side, so that a write to several planes is one store.
+    std::array<uint32_t, VgaPlaneBytes> memory_{};
     std::array<uint16_t, TextColumns * TextRows> text_{};
     std::array<uint8_t, 17> paletteRegisters_{};
     std::array<uint8_t, 256 * 3> dac_{};

@@ -185,16 +185,14 @@ TEST(Palettes, ThePaletteCycleLoadsBThenCThenAAndRedrawsNothing) {
         return p;
     };
     EXPECT_EQ(dac(), builtin::initialPalette);
-    std::vector<uint8_t> planes;
-    for (int p = 0; p < 4; ++p) planes.insert(planes.end(), vga.plane(p), vga.plane(p) + 38400);
+    const auto memory = [&vga] { return std::vector<uint32_t>(vga.memory(), vga.memory() + platform::VgaPlaneBytes); };
+    const auto before = memory();
     for (const auto* expected : {&builtin::paletteB, &builtin::paletteC, &builtin::paletteA, &builtin::paletteB}) {
         display::nextPalette();
         EXPECT_EQ(dac(), *expected);
         EXPECT_EQ(viewerState.currentPalette, *expected);
     }
-    std::vector<uint8_t> after;
-    for (int p = 0; p < 4; ++p) after.insert(after.end(), vga.plane(p), vga.plane(p) + 38400);
-    EXPECT_EQ(planes, after);
+    EXPECT_EQ(before, memory());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// viewer-replay [--no-mouse] [--wav FILE] [--record FIRST_MS LAST_MS] SCRIPT OUTDIR
+// viewer-replay [--no-mouse] [--no-audio] [--wav FILE] [--record FIRST_MS LAST_MS] SCRIPT OUTDIR
 // Runs the viewer headless in the current folder, driven by SCRIPT; pictures go to OUTDIR.
 #include <cstdio>
 #include <cstring>
@@ -12,7 +12,7 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: viewer-replay [--no-mouse] [--wav FILE] [--record FIRST_MS LAST_MS] SCRIPT OUTDIR\n");
+    std::fprintf(stderr, "usage: viewer-replay [--no-mouse] [--no-audio] [--wav FILE] [--record FIRST_MS LAST_MS] SCRIPT OUTDIR\n");
     return 2;
 }
 
@@ -25,6 +25,8 @@ int main(int argc, char** argv) {
         const std::string flag = argv[i];
         if (flag == "--no-mouse") {
             options.mouseDriver = false;
+        } else if (flag == "--no-audio") {
+            options.audioOutput = false;
         } else if (flag == "--wav" && i + 1 < argc) {
             options.wavPath = argv[++i];
         } else if (flag == "--record" && i + 2 < argc) {

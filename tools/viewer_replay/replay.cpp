@@ -8,6 +8,7 @@
 
 #include "core/startup.h"
 #include "core/viewer_state.h"
+#include "platform/audio_output.h"
 #include "platform/headless_host.h"
 #include "platform/key_names.h"
 #include "platform/keyboard.h"
@@ -86,6 +87,7 @@ std::vector<Event> parseScript(const std::string& text) {
 void prepare(platform::HeadlessHost& machine, const std::vector<Event>& script, const Options& options) {
     platform::resetMachine();
     platform::setMouseDriverPresent(options.mouseDriver);
+    platform::useVirtualAudio(machine, options.wavPath, options.audioOutput);
     resetViewerState();
 
     const std::string outDir = options.outDir;

@@ -26,7 +26,8 @@ struct Event {
 struct Options {
     std::string outDir = ".";
     bool mouseDriver = true;
-    std::string wavPath;  // empty: the audio is not written
+    bool audioOutput = true;  // false: the host has no audio output to open
+    std::string wavPath;      // empty: the audio is not written
     // Every refresh from firstMs up to lastMs is written as outDir/frame-NNNNNN.png.
     std::optional<std::pair<uint64_t, uint64_t>> recordSpan;
 };
