@@ -73,6 +73,15 @@ void scanOutText(const Vga& adapter, Frame& frame) {
 
 }  // namespace
 
+bool sameScanOut(const Vga& a, const Vga& b) {
+    if (a.mode() != b.mode() || indexColours(a) != indexColours(b)) return false;
+    if (a.mode() == Graphics640x480) return std::memcmp(a.memory(), b.memory(), 480 * 80 * sizeof(uint32_t)) == 0;
+    for (int row = 0; row < TextRows; ++row)
+        for (int column = 0; column < TextColumns; ++column)
+            if (a.textCell(column, row) != b.textCell(column, row)) return false;
+    return true;
+}
+
 void scanOut(const Vga& adapter, Frame& frame) {
     if (adapter.mode() == Graphics640x480)
         scanOutGraphics(adapter, frame);

@@ -20,4 +20,7 @@ constexpr uint8_t dacTo8Bit(uint8_t v) { return static_cast<uint8_t>((v * 255 + 
 
 void scanOut(const Vga& adapter, Frame& frame);
 
+// Whether two adapters would scan out the same picture (mode, visible memory, colours).
+bool sameScanOut(const Vga& a, const Vga& b);
+
 }  // namespace platform

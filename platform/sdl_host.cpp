@@ -1,14 +1,17 @@
 // The SDL2 backend. One resizable 4:3 window shows the adapter's scan-out with crisp nearest-neighbour
 // scaling, letterboxed: whole multiples of 640 x 480 in graphics mode, the same 4:3 area in text mode.
-// The refresh is paced by the display's vsync where it runs at the adapter's 60 Hz, else by a clock;
-// every wait keeps the window alive, and the picture is uploaded only when the display memory changed.
+// The refresh is paced by a 60 Hz clock, the adapter's rate, whatever the monitor's: a virtual display
+// reports a vsync it does not have, and a 144 Hz monitor would scroll the text too fast. Every wait keeps
+// the window alive, and the window presents only when the display memory changed.
 #include "platform/sdl_host.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
@@ -45,9 +48,14 @@ private:
     int textureW_ = 0, textureH_ = 0;
     Frame frame_;
     uint64_t presentedChange_ = 0;
-    bool pacedByVsync_ = false;
+    // What the window shows, to tell a real change from bytes written back as they were (the pointer).
+    std::unique_ptr<Vga> shown_ = std::make_unique<Vga>();
     bool closeRequested_ = false;
     uint64_t startCounter_ = 0;
+    // A release that comes in the same wait as its press (a synthetic or remote keystroke) is held back
+    // to the next wait, so that the program sees the press at least once, as it would a real one.
+    std::vector<SDL_Scancode> pressedThisWait_;
+    std::vector<SDL_Scancode> heldReleases_;
 };
 
 SdlHost::SdlHost() {
@@ -63,15 +71,9 @@ SdlHost::SdlHost() {
     if (!window_) throw std::runtime_error(SDL_GetError());
     SDL_SetWindowMinimumSize(window_, 320, 240);
 
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) throw std::runtime_error(SDL_GetError());
-
-    SDL_RendererInfo info;
-    SDL_DisplayMode display;
-    if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) &&
-        SDL_GetCurrentDisplayMode(0, &display) == 0 && display.refresh_rate >= 59 && display.refresh_rate <= 61)
-        pacedByVsync_ = true;
 
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StopTextInput();
@@ -108,8 +110,10 @@ SDL_Rect SdlHost::screenArea() const {
 
 void SdlHost::present(bool force) {
     const uint64_t change = vga().changeCount();
+    if (change != presentedChange_ && texture_ && sameScanOut(vga(), *shown_)) presentedChange_ = change;
     if (!force && change == presentedChange_) return;
     if (change != presentedChange_ || !texture_) {
+        *shown_ = vga();
         scanOut(vga(), frame_);
         if (!texture_ || textureW_ != frame_.width || textureH_ != frame_.height) {
             if (texture_) SDL_DestroyTexture(texture_);
@@ -149,7 +153,13 @@ bool SdlHost::handle(const SDL_Event& event) {
             }
             return false;
         }
-        hostKeyEvent(code, event.type == SDL_KEYDOWN);
+        const bool pressedNow = std::find(pressedThisWait_.begin(), pressedThisWait_.end(), code) != pressedThisWait_.end();
+        if (event.type == SDL_KEYUP && pressedNow) {
+            heldReleases_.push_back(code);
+        } else {
+            hostKeyEvent(code, event.type == SDL_KEYDOWN);
+            if (event.type == SDL_KEYDOWN) pressedThisWait_.push_back(code);
+        }
         return true;
     }
     case SDL_MOUSEMOTION:
@@ -179,6 +189,11 @@ bool SdlHost::handle(const SDL_Event& event) {
 }
 
 void SdlHost::sleepUntil(uint64_t deadlineNs, bool returnOnInput) {
+    pressedThisWait_.clear();
+    for (SDL_Scancode code : heldReleases_) hostKeyEvent(code, false);
+    const bool released = !heldReleases_.empty();
+    heldReleases_.clear();
+    if (released && returnOnInput) return;
     SDL_Event event;
     while (SDL_PollEvent(&event))
         if (handle(event) && returnOnInput) return;
@@ -195,12 +210,6 @@ void SdlHost::sleepUntil(uint64_t deadlineNs, bool returnOnInput) {
 }
 
 void SdlHost::waitRetrace() {
-    if (pacedByVsync_) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) handle(event);
-        present(true);  // returns at the display's vertical blank
-        return;
-    }
     present(false);
     const uint64_t now = nowNs();
     sleepUntil((now / FramePeriodNs + 1) * FramePeriodNs, false);

@@ -58,7 +58,8 @@ public:
     // DAC entry as 6-bit red, green, blue.
     const uint8_t* dacColour(int i) const { return &dac_[i * 3]; }
 
-    // Grows with every change of what the screen shows, so that a presenter can skip unchanged frames.
+    // Grows whenever what the screen shows changes, and only then, so that unchanged frames are not
+    // presented again (a pointer at rest redraws the same bytes every refresh).
     uint64_t changeCount() const { return changes_; }
 
 private:
