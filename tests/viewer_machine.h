@@ -38,6 +38,7 @@ public:
 
     void script(const std::string& text) { script_ += text + "\n"; }
     void withoutMouse() { options_.mouseDriver = false; }
+    void recordAudio(const std::string& wavPath) { options_.wavPath = wavPath; }
     // Keeps the screen as the user sees it at that moment.
     void capture(uint64_t ms, const std::string& name);
     // Runs a check inside the run, at that virtual time.
@@ -45,6 +46,7 @@ public:
     int run();
 
     const platform::Frame& frame(const std::string& name) const { return frames_.at(name); }
+    const std::filesystem::path& folder() const { return folder_.path(); }
 
     platform::HeadlessHost machine;
 

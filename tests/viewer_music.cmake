@@ -1,0 +1,2 @@
+diskmag_viewer_test(viewer_music_test ${CMAKE_CURRENT_LIST_DIR}/viewer_music_test.cpp)
+target_link_libraries(viewer_music_test PRIVATE music_test_support)
