@@ -12,8 +12,11 @@ set(DISKMAG_INSTALLED_TUNES
 )
 
 # The icon is the moon medallion at the top of the picture's left column, cut out in its own colours.
+add_library(icon_cutter STATIC ${CMAKE_CURRENT_LIST_DIR}/icon_cutter.cpp)
+target_include_directories(icon_cutter PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(icon_cutter PUBLIC PNG::PNG)
 add_executable(make-icon ${CMAKE_CURRENT_LIST_DIR}/make_icon.cpp)
-target_link_libraries(make-icon PRIVATE PNG::PNG)
+target_link_libraries(make-icon PRIVATE icon_cutter)
 set(DISKMAG_ICON_SOURCE ${PROJECT_SOURCE_DIR}/data/background.png)
 set(DISKMAG_ICON_SQUARE 9 12 56)  # x, y and side of the medallion's square
 set(DISKMAG_ICONS)
@@ -68,6 +71,10 @@ install(TARGETS diskmag viewer-replay RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR
 install(PROGRAMS ${DISKMAG_PACKAGING_OUT}/diskmag-launcher DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${DISKMAG_INSTALLED_TUNES} DESTINATION ${DISKMAG_INSTALL_TUNES})
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/${DISKMAG_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+if(DISKMAG_TESTS)
+  include(${PROJECT_SOURCE_DIR}/tests/packaging/icon_test.cmake)
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME diskmag)
