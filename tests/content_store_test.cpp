@@ -9,7 +9,7 @@
 #include "core/navigation.h"
 #include "core/viewer_state.h"
 #include "display/text_layout.h"
-#include "platform/headless_host.h"
+#include "viewer_machine.h"
 
 namespace {
 
@@ -30,24 +30,14 @@ constexpr DirectoryRow BuiltInDirectory[] = {
     {"vote.doc", 1131, 43141, 37, 39},     {"balls.doc", 2192, 44272, 56, 44},
 };
 
-class ContentStore : public ::testing::Test {
+class ContentStore : public testing_support::HeadlessViewerTest {
 protected:
-    void SetUp() override {
-        platform::resetMachine();
-        resetViewerState();
-        platform::setHost(&machine);
-        content::computeArticleOffsets();
-    }
-    void TearDown() override { platform::setHost(nullptr); }
-
     // Opens the article whose menu entry the band shows at that menu position.
     void openAt(int16_t topLine) {
         viewerState.viewMode = ViewMode::Menu;
         viewerState.topLine = topLine;
         core::openArticle();
     }
-
-    platform::HeadlessHost machine;
 };
 
 TEST_F(ContentStore, PreparedDirectoryHasRunningOffsetsAndSizesPlusOne) {

@@ -9,6 +9,7 @@
 #include "platform/headless_host.h"
 #include "platform/key_names.h"
 #include "platform/keyboard.h"
+#include "viewer_machine.h"
 
 namespace {
 
@@ -44,21 +45,17 @@ TEST(KeyTranslation, EveryKeyTheViewerActsOnInBothBlocks) {
     EXPECT_TRUE(bytesOf("Pause", false).empty());
 }
 
-class Latch : public ::testing::Test {
+class Latch : public testing_support::HeadlessViewerTest {
 protected:
     void SetUp() override {
-        platform::resetMachine();
-        resetViewerState();
-        platform::setHost(&machine);
+        HeadlessViewerTest::SetUp();
         core::hookKeyboard();
     }
     void TearDown() override {
         core::unhookKeyboard();
-        platform::setHost(nullptr);
+        HeadlessViewerTest::TearDown();
     }
     void key(const char* name, bool pressed) { platform::hostKeyEvent(platform::hostScancodeFromName(name), pressed); }
-
-    platform::HeadlessHost machine;
 };
 
 TEST_F(Latch, GreyAndKeypadCursorKeysLatchTheSameCodes) {

@@ -76,18 +76,14 @@ TEST(Screen, WholeWindowsAtTheTopLinesThePageKeysGive) {
 }
 
 // A scroll driven directly, with a picture of the screen at every retrace and after the last step.
-class ScrollSteps : public ::testing::Test {
+class ScrollSteps : public HeadlessViewerTest {
 protected:
     void SetUp() override {
-        platform::resetMachine();
-        resetViewerState();
-        platform::setHost(&machine);
-        content::computeArticleOffsets();
+        HeadlessViewerTest::SetUp();
         display::setUpScreen();
         display::drawBackground();
         machine.addFrameObserver([this](uint64_t) { shots.emplace_back(); platform::scanOut(platform::vga(), shots.back()); });
     }
-    void TearDown() override { platform::setHost(nullptr); }
 
     // Shows a text at a top line with the ring resting at ringTop.
     void showAt(bool menu, int top, uint32_t ringTop) {
@@ -121,7 +117,6 @@ protected:
         platform::scanOut(platform::vga(), shots.back());
     }
 
-    platform::HeadlessHost machine;
     std::vector<platform::Frame> shots;  // shot k shows the screen after step k (shot 0: before the scroll)
     std::vector<std::string> lines;
 };

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "content/content_store.h"
+#include "core/viewer_state.h"
 #include "platform/vga.h"
 
 namespace testing_support {
@@ -54,6 +56,15 @@ int ViewerMachine::run() {
     replay::prepare(machine, replay::parseScript(script_), options_);
     return replay::runViewer(machine);
 }
+
+void HeadlessViewerTest::SetUp() {
+    platform::resetMachine();
+    resetViewerState();
+    platform::setHost(&machine);
+    content::computeArticleOffsets();
+}
+
+void HeadlessViewerTest::TearDown() { platform::setHost(nullptr); }
 
 uint32_t pixel(const platform::Frame& frame, int x, int y) { return frame.pixels.at(y * frame.width + x); }
 

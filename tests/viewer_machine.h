@@ -8,6 +8,8 @@
 #include <map>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "display/palette_types.h"
 #include "platform/headless_host.h"
 #include "platform/scanout.h"
@@ -55,6 +57,16 @@ private:
     std::string script_;
     replay::Options options_;
     std::map<std::string, platform::Frame> frames_;
+};
+
+// For tests that call the viewer's routines directly: the machine and the viewer at power-on, with the
+// headless machine installed as the host, and the directory prepared as start-up prepares it.
+class HeadlessViewerTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    platform::HeadlessHost machine;
 };
 
 uint32_t pixel(const platform::Frame& frame, int x, int y);
