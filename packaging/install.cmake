@@ -35,10 +35,11 @@ foreach(size IN ITEMS 16 32 48 64 128 256)
   install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 
-# Man pages carry the project's version; gzipped, as Debian wants them, when gzip is there.
+# Man pages carry the project's version; gzipped, as Debian wants them, when gzip is there. The launcher's
+# page is a link to the viewer's.
 find_program(DISKMAG_GZIP gzip)
 set(DISKMAG_MAN_PAGES)
-foreach(page IN ITEMS diskmag.6 viewer-replay.1)
+foreach(page IN ITEMS diskmag.6 diskmag-launcher.6 viewer-replay.1)
   string(REGEX REPLACE ".*\\." "" section ${page})
   configure_file(${CMAKE_CURRENT_LIST_DIR}/${page} ${DISKMAG_PACKAGING_OUT}/man/${page}.in @ONLY)
   set(built ${DISKMAG_PACKAGING_OUT}/man/${page})
