@@ -53,34 +53,21 @@ void Vga::setMapMask(uint8_t planes) { selectedBytes_ = selectedBytes(planes); }
 
 void Vga::write(uint32_t offset, uint8_t value) {
     uint32_t& word = memory_[offset & (VgaPlaneBytes - 1)];
-    const uint32_t written = (word & ~selectedBytes_) | (value * 0x01010101u & selectedBytes_);
-    changes_ += written != word;
-    word = written;
+    word = (word & ~selectedBytes_) | (value * 0x01010101u & selectedBytes_);
+    ++changes_;
 }
 
 namespace {
 
-// Both return whether any word changed, so that an unchanged picture is not presented again.
-bool storeSelected(uint32_t* __restrict words, const uint8_t* __restrict bytes, uint32_t count, uint32_t selected) {
-    uint32_t changed = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        const uint32_t written = (words[i] & ~selected) | (bytes[i] * 0x01010101u & selected);
-        changed |= written ^ words[i];
-        words[i] = written;
-    }
-    return changed != 0;
+void storeSelected(uint32_t* __restrict words, const uint8_t* __restrict bytes, uint32_t count, uint32_t selected) {
+    for (uint32_t i = 0; i < count; ++i) words[i] = (words[i] & ~selected) | (bytes[i] * 0x01010101u & selected);
 }
 
-bool storeTwo(uint32_t* __restrict words, const uint8_t* __restrict a, uint32_t aBytes, const uint8_t* __restrict b,
+void storeTwo(uint32_t* __restrict words, const uint8_t* __restrict a, uint32_t aBytes, const uint8_t* __restrict b,
               uint32_t bBytes, uint32_t count) {
     const uint32_t kept = ~(aBytes | bBytes);
-    uint32_t changed = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        const uint32_t written = (words[i] & kept) | (a[i] * 0x01010101u & aBytes) | (b[i] * 0x01010101u & bBytes);
-        changed |= written ^ words[i];
-        words[i] = written;
-    }
-    return changed != 0;
+    for (uint32_t i = 0; i < count; ++i)
+        words[i] = (words[i] & kept) | (a[i] * 0x01010101u & aBytes) | (b[i] * 0x01010101u & bBytes);
 }
 
 }  // namespace
@@ -89,11 +76,12 @@ void Vga::writeBlock(uint32_t offset, const uint8_t* bytes, uint32_t count) {
     offset &= VgaPlaneBytes - 1;
     while (count > 0) {
         const uint32_t run = std::min(count, VgaPlaneBytes - offset);
-        changes_ += storeSelected(memory_.data() + offset, bytes, run, selectedBytes_);
+        storeSelected(memory_.data() + offset, bytes, run, selectedBytes_);
         bytes += run;
         count -= run;
         offset = 0;
     }
+    ++changes_;
 }
 
 void Vga::writeBlocks(uint32_t offset, uint32_t count, const PlaneWrite& first, const PlaneWrite& second) {
@@ -103,11 +91,12 @@ void Vga::writeBlocks(uint32_t offset, uint32_t count, const PlaneWrite& first, 
     uint32_t done = 0;
     while (done < count) {
         const uint32_t run = std::min(count - done, VgaPlaneBytes - offset);
-        changes_ += storeTwo(memory_.data() + offset, first.bytes + done, firstBytes, second.bytes + done, secondBytes, run);
+        storeTwo(memory_.data() + offset, first.bytes + done, firstBytes, second.bytes + done, secondBytes, run);
         done += run;
         offset = 0;
     }
     selectedBytes_ = secondBytes;
+    ++changes_;
 }
 
 void Vga::setPaletteRegisters(const std::array<uint8_t, 17>& registers) {
@@ -118,15 +107,14 @@ void Vga::setPaletteRegisters(const std::array<uint8_t, 17>& registers) {
 void Vga::setDacWriteIndex(uint8_t index) { dacWriteIndex_ = index * 3; }
 
 void Vga::writeDacData(uint8_t value) {
-    changes_ += dac_[dacWriteIndex_] != (value & 0x3F);
     dac_[dacWriteIndex_] = value & 0x3F;
+    ++changes_;
     dacWriteIndex_ = (dacWriteIndex_ + 1) % static_cast<int>(dac_.size());
 }
 
 void Vga::putText(int column, int row, uint8_t character, uint8_t attribute) {
-    const auto cell = static_cast<uint16_t>(character | attribute << 8);
-    changes_ += text_[row * TextColumns + column] != cell;
-    text_[row * TextColumns + column] = cell;
+    text_[row * TextColumns + column] = static_cast<uint16_t>(character | attribute << 8);
+    ++changes_;
 }
 
 Vga& vga() {

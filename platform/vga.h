@@ -58,8 +58,8 @@ public:
     // DAC entry as 6-bit red, green, blue.
     const uint8_t* dacColour(int i) const { return &dac_[i * 3]; }
 
-    // Grows whenever what the screen shows changes, and only then, so that unchanged frames are not
-    // presented again (a pointer at rest redraws the same bytes every refresh).
+    // Grows with every write to what the screen shows: a presenter need look no further while it stands
+    // still (bytes written back as they were also count, so it compares before presenting again).
     uint64_t changeCount() const { return changes_; }
 
 private:
