@@ -9,8 +9,6 @@ namespace core {
 
 inline constexpr uint8_t KeyEsc = 0x01;
 inline constexpr uint8_t KeyEnter = 0x1C;
-inline constexpr uint8_t KeyF1 = 0x3B;
-inline constexpr uint8_t KeyF6 = 0x40;
 inline constexpr uint8_t KeyHome = 0x47;
 inline constexpr uint8_t KeyUp = 0x48;
 inline constexpr uint8_t KeyPageUp = 0x49;

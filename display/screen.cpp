@@ -20,6 +20,9 @@ void setUpScreen() {
     loadDacPalette();
 }
 
+namespace {
+
+// The palette that an entry of the palette cycle refers to.
 const DacPalette& paletteByReference(uint16_t reference) {
     auto& s = viewerState;
     switch (reference) {
@@ -31,6 +34,8 @@ const DacPalette& paletteByReference(uint16_t reference) {
         return s.paletteA;
     }
 }
+
+}  // namespace
 
 void nextPalette() {
     auto& s = viewerState;

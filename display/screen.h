@@ -13,7 +13,4 @@ void loadDacPalette();
 void nextPalette();
 void drawBackground();
 
-// The palette that an entry of the palette cycle refers to.
-const DacPalette& paletteByReference(uint16_t reference);
-
 }  // namespace display

@@ -9,8 +9,6 @@
 
 namespace display {
 
-TextRing textRing{};
-
 namespace {
 
 constexpr uint8_t Tab = 0x09;

@@ -14,6 +14,8 @@
 
 namespace display {
 
+TextRing textRing{};
+
 void blitWindow(uint32_t start) {
     hideCursor();
     auto& vga = platform::vga();
