@@ -33,6 +33,7 @@ public:
         ticks.push_back({inner_.nowMicroseconds(), viewerState.topLine, platform::vga().changeCount()});
     }
     void waitInput() override { inner_.waitInput(); }
+    void restUntilInput() override { inner_.restUntilInput(); }
     uint64_t nowMicroseconds() const override { return inner_.nowMicroseconds(); }
     bool closeRequested() const override { return inner_.closeRequested(); }
 

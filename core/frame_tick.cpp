@@ -91,4 +91,12 @@ void frameTick() {
     commandCheck();
 }
 
+void idleTick() {
+    const auto& s = viewerState;
+    const uint8_t key = s.lastScancode;
+    const bool keyDown = key != 0 && key < 0x80;  // a press is the latest key event
+    if (!keyDown && s.mouseButtons == 0) platform::host().restUntilInput();
+    frameTick();
+}
+
 }  // namespace core

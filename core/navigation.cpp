@@ -103,7 +103,7 @@ Next dispatchPass() {
         openArticle();
         return Next::Pass;
     }
-    frameTick();
+    idleTick();
     return Next::Pass;
 }
 

@@ -17,6 +17,10 @@ public:
     virtual void waitRetrace() = 0;
     // Sleeps until an input event has been delivered or the next refresh is due, whichever comes first.
     virtual void waitInput() = 0;
+    // The caller has nothing to do before input arrives: if the screen has not changed since the last
+    // retrace, the next waitRetrace may sleep until input comes and then return at the refresh after it.
+    // A virtual clock keeps its pace, so that every refresh is still seen.
+    virtual void restUntilInput() {}
     // Time since the machine started, on the backend's clock.
     virtual uint64_t nowMicroseconds() const = 0;
     // The user asked to close the window; stays set once set.

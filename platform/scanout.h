@@ -9,6 +9,8 @@
 
 namespace platform {
 
+inline constexpr int ScanOutWidth = 640;
+
 struct Frame {
     int width = 0;
     int height = 0;
@@ -18,9 +20,17 @@ struct Frame {
 // A 6-bit DAC component as an 8-bit intensity, rounded.
 constexpr uint8_t dacTo8Bit(uint8_t v) { return static_cast<uint8_t>((v * 255 + 31) / 63); }
 
-void scanOut(const Vga& adapter, Frame& frame);
+// The ways the graphics scan-out can work: one for any processor, and a wider one for those with AVX2.
+// Both give the same pixels; the best the processor offers is chosen when the program runs.
+enum class ScanOutPath { Plain, Avx2 };
+ScanOutPath bestScanOutPath();
 
-// Whether two adapters would scan out the same picture (mode, visible memory, colours).
-bool sameScanOut(const Vga& a, const Vga& b);
+// Rows 480 in graphics mode, 400 in text mode.
+int scanOutHeight(const Vga& adapter);
+// Scan-out rows first to first + count - 1 into pixels, row after row, pitch pixels apart.
+void scanOutRows(const Vga& adapter, int first, int count, uint32_t* pixels, int pitch,
+                 ScanOutPath path = bestScanOutPath());
+// The whole picture.
+void scanOut(const Vga& adapter, Frame& frame);
 
 }  // namespace platform

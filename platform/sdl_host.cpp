@@ -2,12 +2,14 @@
 // scaling, letterboxed: whole multiples of 640 x 480 in graphics mode, the same 4:3 area in text mode.
 // The refresh is paced by a 60 Hz clock, the adapter's rate, whatever the monitor's: a virtual display
 // reports a vsync it does not have, and a 144 Hz monitor would scroll the text too fast. Every wait keeps
-// the window alive, and the window presents only when the display memory changed.
+// the window alive. The window presents only when the display memory changed, scanning out only the rows
+// that changed straight into the texture, and a program at rest is not woken until input comes.
 #include "platform/sdl_host.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <utility>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -31,6 +33,7 @@ public:
 
     void waitRetrace() override;
     void waitInput() override;
+    void restUntilInput() override { restAsked_ = true; }
     uint64_t nowMicroseconds() const override { return nowNs() / 1000; }
     bool closeRequested() const override { return closeRequested_; }
 
@@ -38,18 +41,23 @@ private:
     uint64_t nowNs() const;
     // Handles one event; true when it was input for the program.
     bool handle(const SDL_Event& event);
+    // Handles the event and every one queued behind it; then presents again if the window asked for it.
+    bool handleQueued(SDL_Event& event);
     void present(bool force);
+    void uploadChangedRows();
     SDL_Rect screenArea() const;
-    void sleepUntil(uint64_t deadlineNs, bool returnOnInput);
+    // Returns at the next refresh, or at the first input when returnOnInput; a wait that may rest first
+    // sleeps until input or an event of the window, and then to the next refresh.
+    void waitForRefresh(bool returnOnInput, bool mayRest);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    int textureW_ = 0, textureH_ = 0;
-    Frame frame_;
-    uint64_t presentedChange_ = 0;
-    // What the window shows, to tell a real change from bytes written back as they were (the pointer).
-    std::unique_ptr<Vga> shown_ = std::make_unique<Vga>();
+    SDL_Texture* texture_ = nullptr;  // 640 x 480; text mode uses its top 400 rows
+    int shownHeight_ = 0;              // the rows of the picture in the texture; 0 before the first
+    uint64_t shownChange_ = 0;         // the adapter's change count that the texture shows
+    bool exposed_ = false;             // the window asked to be drawn again
+    uint64_t retraceChange_ = 0;       // the change count when the last retrace wait returned
+    bool restAsked_ = false;
     bool closeRequested_ = false;
     uint64_t startCounter_ = 0;
     // A release that comes in the same wait as its press (a synthetic or remote keystroke) is held back
@@ -75,9 +83,12 @@ SdlHost::SdlHost() {
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) throw std::runtime_error(SDL_GetError());
 
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, ScanOutWidth, GraphicsRows);
+    if (!texture_) throw std::runtime_error(SDL_GetError());
+
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StopTextInput();
-    present(true);
+    shownChange_ = vga().changeCount();  // the adapter as it powers up is no picture yet
 }
 
 SdlHost::~SdlHost() {
@@ -108,27 +119,39 @@ SDL_Rect SdlHost::screenArea() const {
     return SDL_Rect{(w - areaW) / 2, (h - areaH) / 2, areaW, areaH};
 }
 
-void SdlHost::present(bool force) {
-    const uint64_t change = vga().changeCount();
-    if (change != presentedChange_ && texture_ && sameScanOut(vga(), *shown_)) presentedChange_ = change;
-    if (!force && change == presentedChange_) return;
-    if (change != presentedChange_ || !texture_) {
-        *shown_ = vga();
-        scanOut(vga(), frame_);
-        if (!texture_ || textureW_ != frame_.width || textureH_ != frame_.height) {
-            if (texture_) SDL_DestroyTexture(texture_);
-            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, frame_.width,
-                                         frame_.height);
-            textureW_ = frame_.width;
-            textureH_ = frame_.height;
+void SdlHost::uploadChangedRows() {
+    const int height = scanOutHeight(vga());
+    const bool all = height != shownHeight_;
+    for (int y = 0; y < height;) {
+        if (!all && vga().rowChange(y) <= shownChange_) {
+            ++y;
+            continue;
         }
-        SDL_UpdateTexture(texture_, nullptr, frame_.pixels.data(), frame_.width * 4);
-        presentedChange_ = change;
+        int end = y + 1;
+        while (end < height && (all || vga().rowChange(end) > shownChange_)) ++end;
+        const SDL_Rect rows{0, y, ScanOutWidth, end - y};
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture_, &rows, &pixels, &pitch) == 0) {
+            scanOutRows(vga(), y, end - y, static_cast<uint32_t*>(pixels), pitch / 4);
+            SDL_UnlockTexture(texture_);
+        }
+        y = end;
     }
+    shownHeight_ = height;
+    shownChange_ = vga().changeCount();
+}
+
+void SdlHost::present(bool force) {
+    if (vga().changeCount() != shownChange_)
+        uploadChangedRows();
+    else if (!force || shownHeight_ == 0)
+        return;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
+    const SDL_Rect picture{0, 0, ScanOutWidth, shownHeight_};
     const SDL_Rect area = screenArea();
-    SDL_RenderCopy(renderer_, texture_, nullptr, &area);
+    SDL_RenderCopy(renderer_, texture_, &picture, &area);
     SDL_RenderPresent(renderer_);
 }
 
@@ -140,7 +163,7 @@ bool SdlHost::handle(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-            present(true);
+            exposed_ = true;  // one present for all the events of a resize, each one costs the window's size
         return event.window.event == SDL_WINDOWEVENT_CLOSE;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -188,37 +211,48 @@ bool SdlHost::handle(const SDL_Event& event) {
     }
 }
 
-void SdlHost::sleepUntil(uint64_t deadlineNs, bool returnOnInput) {
+bool SdlHost::handleQueued(SDL_Event& event) {
+    bool input = handle(event);
+    while (SDL_PollEvent(&event)) input = handle(event) || input;
+    if (std::exchange(exposed_, false)) present(true);
+    return input;
+}
+
+void SdlHost::waitForRefresh(bool returnOnInput, bool mayRest) {
     pressedThisWait_.clear();
     for (SDL_Scancode code : heldReleases_) hostKeyEvent(code, false);
     const bool released = !heldReleases_.empty();
     heldReleases_.clear();
     if (released && returnOnInput) return;
     SDL_Event event;
-    while (SDL_PollEvent(&event))
-        if (handle(event) && returnOnInput) return;
+    bool input = SDL_PollEvent(&event) && handleQueued(event);
+    if (input && returnOnInput) return;
+    // At rest nothing can change before input comes: sleep until then, serving the window meanwhile, and
+    // go on to the refresh after it.
+    if (mayRest && !released && !input)
+        while (!closeRequested_ && SDL_WaitEvent(&event) && !handleQueued(event)) {
+        }
+    const uint64_t deadlineNs = (nowNs() / FramePeriodNs + 1) * FramePeriodNs;
     for (;;) {
         const uint64_t now = nowNs();
         if (now >= deadlineNs) return;
         const int waitMs = static_cast<int>((deadlineNs - now + 999'999) / 1'000'000);
-        if (SDL_WaitEventTimeout(&event, waitMs)) {
-            bool input = handle(event);
-            while (SDL_PollEvent(&event)) input = handle(event) || input;
-            if (input && returnOnInput) return;
-        }
+        if (SDL_WaitEventTimeout(&event, waitMs) && handleQueued(event) && returnOnInput) return;
     }
 }
 
 void SdlHost::waitRetrace() {
     present(false);
-    const uint64_t now = nowNs();
-    sleepUntil((now / FramePeriodNs + 1) * FramePeriodNs, false);
+    // The pass since the last retrace changed nothing on the screen and the program asks for no pass
+    // before input comes: nothing is left to do until then.
+    const bool rest = std::exchange(restAsked_, false) && vga().changeCount() == retraceChange_;
+    waitForRefresh(false, rest);
+    retraceChange_ = vga().changeCount();
 }
 
 void SdlHost::waitInput() {
     present(false);
-    const uint64_t now = nowNs();
-    sleepUntil((now / FramePeriodNs + 1) * FramePeriodNs, true);
+    waitForRefresh(true, false);
 }
 
 }  // namespace
