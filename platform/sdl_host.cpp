@@ -18,6 +18,7 @@
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/scanout.h"
+#include "platform/shown_picture.h"
 #include "platform/vga.h"
 
 namespace platform {
@@ -43,8 +44,9 @@ private:
     bool handle(const SDL_Event& event);
     // Handles the event and every one queued behind it; then presents again if the window asked for it.
     bool handleQueued(SDL_Event& event);
-    void present(bool force);
-    void uploadChangedRows();
+    // Presents what changed on the screen, or the whole picture again when forced; false when nothing
+    // had changed.
+    bool present(bool force);
     SDL_Rect screenArea() const;
     // Returns at the next refresh, or at the first input when returnOnInput; a wait that may rest first
     // sleeps until input or an event of the window, and then to the next refresh.
@@ -53,10 +55,9 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;  // 640 x 480; text mode uses its top 400 rows
-    int shownHeight_ = 0;              // the rows of the picture in the texture; 0 before the first
-    uint64_t shownChange_ = 0;         // the adapter's change count that the texture shows
+    ShownPicture shown_{vga()};        // what the texture holds
     bool exposed_ = false;             // the window asked to be drawn again
-    uint64_t retraceChange_ = 0;       // the change count when the last retrace wait returned
+    bool passChanged_ = false;         // a present since the last retrace wait showed a change
     bool restAsked_ = false;
     bool closeRequested_ = false;
     uint64_t startCounter_ = 0;
@@ -88,7 +89,6 @@ SdlHost::SdlHost() {
 
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StopTextInput();
-    shownChange_ = vga().changeCount();  // the adapter as it powers up is no picture yet
 }
 
 SdlHost::~SdlHost() {
@@ -119,40 +119,23 @@ SDL_Rect SdlHost::screenArea() const {
     return SDL_Rect{(w - areaW) / 2, (h - areaH) / 2, areaW, areaH};
 }
 
-void SdlHost::uploadChangedRows() {
-    const int height = scanOutHeight(vga());
-    const bool all = height != shownHeight_;
-    for (int y = 0; y < height;) {
-        if (!all && vga().rowChange(y) <= shownChange_) {
-            ++y;
-            continue;
-        }
-        int end = y + 1;
-        while (end < height && (all || vga().rowChange(end) > shownChange_)) ++end;
-        const SDL_Rect rows{0, y, ScanOutWidth, end - y};
+bool SdlHost::present(bool force) {
+    const bool changed = shown_.update(vga(), [this](int first, int count) {
+        const SDL_Rect rows{0, first, ScanOutWidth, count};
         void* pixels = nullptr;
         int pitch = 0;
-        if (SDL_LockTexture(texture_, &rows, &pixels, &pitch) == 0) {
-            scanOutRows(vga(), y, end - y, static_cast<uint32_t*>(pixels), pitch / 4);
-            SDL_UnlockTexture(texture_);
-        }
-        y = end;
-    }
-    shownHeight_ = height;
-    shownChange_ = vga().changeCount();
-}
-
-void SdlHost::present(bool force) {
-    if (vga().changeCount() != shownChange_)
-        uploadChangedRows();
-    else if (!force || shownHeight_ == 0)
-        return;
+        if (SDL_LockTexture(texture_, &rows, &pixels, &pitch) != 0) return;
+        scanOutRows(vga(), first, count, static_cast<uint32_t*>(pixels), pitch / 4);
+        SDL_UnlockTexture(texture_);
+    });
+    if (!(changed || force) || shown_.height() == 0) return changed;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    const SDL_Rect picture{0, 0, ScanOutWidth, shownHeight_};
+    const SDL_Rect picture{0, 0, ScanOutWidth, shown_.height()};
     const SDL_Rect area = screenArea();
     SDL_RenderCopy(renderer_, texture_, &picture, &area);
     SDL_RenderPresent(renderer_);
+    return changed;
 }
 
 bool SdlHost::handle(const SDL_Event& event) {
@@ -242,16 +225,14 @@ void SdlHost::waitForRefresh(bool returnOnInput, bool mayRest) {
 }
 
 void SdlHost::waitRetrace() {
-    present(false);
-    // The pass since the last retrace changed nothing on the screen and the program asks for no pass
-    // before input comes: nothing is left to do until then.
-    const bool rest = std::exchange(restAsked_, false) && vga().changeCount() == retraceChange_;
-    waitForRefresh(false, rest);
-    retraceChange_ = vga().changeCount();
+    // The pass since the last retrace changed nothing on the screen (every present in it found nothing
+    // new) and the program asks for no pass before input comes: nothing is left to do until then.
+    const bool changed = present(false) | std::exchange(passChanged_, false);
+    waitForRefresh(false, std::exchange(restAsked_, false) && !changed);
 }
 
 void SdlHost::waitInput() {
-    present(false);
+    passChanged_ |= present(false);
     waitForRefresh(true, false);
 }
 

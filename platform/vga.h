@@ -69,6 +69,8 @@ public:
     uint64_t changeCount() const { return changes_; }
     // The change count that the last change to scan-out row y (0 to 479; 0 to 399 in text mode) left.
     uint64_t rowChange(int y) const { return rowChanges_[y] > wholeChange_ ? rowChanges_[y] : wholeChange_; }
+    // The change count that the last mode set or change of colours left: every row changed then.
+    uint64_t wholeChange() const { return wholeChange_; }
 
 private:
     void markPlaneRow(uint32_t offset);

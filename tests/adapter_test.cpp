@@ -1,11 +1,12 @@
 // The adapter's record of what changed, which the window's presenter trusts to redraw only changed rows,
-// and the scan-out's ways of working, which must give the same pixels.
+// the scan-out's ways of working, which must give the same pixels, and what a presenter redraws.
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
 
 #include "platform/scanout.h"
+#include "platform/shown_picture.h"
 #include "platform/vga.h"
 
 namespace {
@@ -150,3 +151,58 @@ TEST(ScanOutPaths, EveryColourIndexShowsItsColour) {
 }
 
 }  // namespace
+
+// What a presenter redraws: the rows that differ from the picture it showed last.
+class Presenter : public ::testing::Test {
+protected:
+    void SetUp() override {
+        vga.setMode(platform::Graphics640x480);
+        shown.update(vga, [](int, int) {});
+    }
+    std::vector<std::pair<int, int>> update() {
+        std::vector<std::pair<int, int>> runs;
+        shown.update(vga, [&runs](int first, int count) { runs.emplace_back(first, count); });
+        return runs;
+    }
+    Vga vga;
+    platform::ShownPicture shown{vga};
+};
+
+TEST(PresenterStart, ThePowerOnScreenIsNoPictureAndTheFirstOneIsWhole) {
+    Vga vga;
+    platform::ShownPicture shown(vga);
+    int calls = 0;
+    EXPECT_FALSE(shown.update(vga, [&calls](int, int) { ++calls; }));
+    EXPECT_EQ(shown.height(), 0);
+    vga.setMode(platform::Graphics640x480);
+    std::vector<std::pair<int, int>> runs;
+    EXPECT_TRUE(shown.update(vga, [&runs](int first, int count) { runs.emplace_back(first, count); }));
+    EXPECT_EQ(runs, (std::vector<std::pair<int, int>>{{0, 480}}));
+    EXPECT_EQ(shown.height(), 480);
+}
+
+TEST_F(Presenter, BytesChangedAndWrittenBackAreNothingToRedraw) {
+    vga.setMapMask(0x0F);
+    vga.write(40 * 80, 0xFF);  // the pointer lifted and drawn again at the same place
+    vga.write(40 * 80, 0x00);
+    EXPECT_TRUE(update().empty());
+}
+
+TEST_F(Presenter, RunsOfChangedRowsTopToBottom) {
+    vga.setMapMask(0x01);
+    for (int y : {3, 4, 5, 9, 479}) vga.write(y * 80 + 1, 0x42);
+    vga.write(7 * 80, 0x01);  // changed and written back: not redrawn
+    vga.write(7 * 80, 0x00);
+    EXPECT_EQ(update(), (std::vector<std::pair<int, int>>{{3, 3}, {9, 1}, {479, 1}}));
+    EXPECT_TRUE(update().empty());
+}
+
+TEST_F(Presenter, NewColoursOrANewModeRedrawTheWholePicture) {
+    vga.setDacWriteIndex(0);
+    vga.writeDacData(9);
+    EXPECT_EQ(update(), (std::vector<std::pair<int, int>>{{0, 480}}));
+    vga.setMode(platform::TextMode80x25);
+    EXPECT_EQ(update(), (std::vector<std::pair<int, int>>{{0, 400}}));
+    vga.putText(0, 24, 'x', 0x07);
+    EXPECT_EQ(update(), (std::vector<std::pair<int, int>>{{384, 16}}));
+}
