@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "core/startup.h"
-#include "core/viewer_state.h"
-#include "platform/host.h"
-#include "platform/sdl_host.h"
-#include "platform/vga.h"
+#include "devices/vga.h"
+#include "hosts/host.h"
+#include "hosts/sdl/sdl_host.h"
+#include "state/viewer_state.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include "content/article_output.h"
 
 #include "core/key_latch.h"
-#include "core/viewer_state.h"
+#include "devices/files.h"
+#include "devices/printer.h"
 #include "display/screen.h"
 #include "display/text_window.h"
-#include "platform/files.h"
-#include "platform/printer.h"
+#include "state/viewer_state.h"
 
 namespace content {
 

@@ -4,11 +4,11 @@
 
 #include "content/article_output.h"
 #include "core/key_latch.h"
+#include "core/tunes.h"
+#include "devices/mouse.h"
 #include "display/cursor.h"
 #include "display/screen.h"
-#include "music/tunes.h"
-#include "platform/host.h"
-#include "platform/mouse.h"
+#include "hosts/host.h"
 
 namespace core {
 

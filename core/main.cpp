@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "core/startup.h"
-#include "platform/host.h"
-#include "platform/sdl_host.h"
+#include "hosts/host.h"
+#include "hosts/sdl/sdl_host.h"
 
 int main() {
     std::unique_ptr<platform::Host> window;

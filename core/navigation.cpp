@@ -7,11 +7,11 @@
 #include "content/content_store.h"
 #include "core/frame_tick.h"
 #include "core/key_latch.h"
-#include "core/viewer_state.h"
 #include "display/cursor.h"
 #include "display/screen.h"
 #include "display/text_layout.h"
 #include "display/text_window.h"
+#include "state/viewer_state.h"
 
 namespace core {
 

@@ -6,11 +6,11 @@
 #include <array>
 
 #include "core/frame_tick.h"
-#include "core/viewer_state.h"
+#include "devices/vga.h"
 #include "display/cursor.h"
 #include "display/text_layout.h"
 #include "display/text_ring.h"
-#include "platform/vga.h"
+#include "state/viewer_state.h"
 
 namespace display {
 

@@ -12,12 +12,12 @@
 #include <fstream>
 #include <iterator>
 
-#include "music/sound_kit.h"
-#include "platform/audio_output.h"
-#include "platform/host.h"
-#include "platform/keyboard.h"
-#include "platform/process.h"
-#include "platform/vga.h"
+#include "devices/audio_output.h"
+#include "devices/keyboard.h"
+#include "devices/process.h"
+#include "devices/vga.h"
+#include "hosts/host.h"
+#include "soundkit/sound_kit.h"
 
 namespace musictest {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "hosts/headless/headless_host.h"
 #include "music_fixtures.h"
-#include "platform/headless_host.h"
 
 namespace musictest {
 

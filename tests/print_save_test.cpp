@@ -19,9 +19,9 @@
 #include <sstream>
 #include <thread>
 
-#include "core/viewer_state.h"
-#include "platform/vga.h"
+#include "devices/vga.h"
 #include "private_spooler.h"
+#include "state/viewer_state.h"
 #include "viewer_machine.h"
 
 namespace {

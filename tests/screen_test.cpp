@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "content/content_store.h"
-#include "core/viewer_state.h"
+#include "devices/vga.h"
 #include "display/screen.h"
 #include "display/text_layout.h"
 #include "display/text_ring.h"
 #include "display/text_window.h"
-#include "platform/headless_host.h"
-#include "platform/vga.h"
+#include "hosts/headless/headless_host.h"
+#include "state/viewer_state.h"
 #include "viewer_machine.h"
 #include "window_oracle.h"
 

@@ -1,0 +1,21 @@
+// The backends behind audio_output.h.
+#pragma once
+
+#include "devices/audio_output.h"
+
+namespace platform {
+
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    virtual bool available() = 0;
+    virtual bool open(const AudioFormat& format, AudioSource source) = 0;
+    virtual bool close() = 0;
+    virtual bool isOpen() const = 0;
+    virtual void lock() = 0;
+    virtual void unlock() = 0;
+};
+
+AudioBackend& sdlAudioBackend();
+
+}  // namespace platform

@@ -1,0 +1,228 @@
+// The SDL2 backend. One resizable 4:3 window shows the adapter's scan-out with crisp nearest-neighbour
+// scaling, letterboxed: whole multiples of 640 x 480 in graphics mode, the same 4:3 area in text mode.
+// The refresh is paced by a 60 Hz clock, the adapter's rate, whatever the monitor's: a virtual display
+// reports a vsync it does not have, and a 144 Hz monitor would scroll the text too fast. Every wait keeps
+// the window alive, and the window presents only when the display memory changed.
+#include "hosts/sdl/sdl_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "devices/keyboard.h"
+#include "devices/mouse.h"
+#include "devices/scanout.h"
+#include "devices/vga.h"
+
+namespace platform {
+
+namespace {
+
+constexpr uint64_t FramePeriodNs = 1'000'000'000ull / RefreshHz;
+
+class SdlHost : public Host {
+public:
+    SdlHost();
+    ~SdlHost() override;
+
+    void waitRetrace() override;
+    void waitInput() override;
+    uint64_t nowMicroseconds() const override { return nowNs() / 1000; }
+    bool closeRequested() const override { return closeRequested_; }
+
+private:
+    uint64_t nowNs() const;
+    // Handles one event; true when it was input for the program.
+    bool handle(const SDL_Event& event);
+    void present(bool force);
+    SDL_Rect screenArea() const;
+    void sleepUntil(uint64_t deadlineNs, bool returnOnInput);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int textureW_ = 0, textureH_ = 0;
+    Frame frame_;
+    uint64_t presentedChange_ = 0;
+    // What the window shows, to tell a real change from bytes written back as they were (the pointer).
+    std::unique_ptr<Vga> shown_ = std::make_unique<Vga>();
+    bool closeRequested_ = false;
+    uint64_t startCounter_ = 0;
+    // A release that comes in the same wait as its press (a synthetic or remote keystroke) is held back
+    // to the next wait, so that the program sees the press at least once, as it would a real one.
+    std::vector<SDL_Scancode> pressedThisWait_;
+    std::vector<SDL_Scancode> heldReleases_;
+};
+
+SdlHost::SdlHost() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw std::runtime_error(SDL_GetError());
+    startCounter_ = SDL_GetPerformanceCounter();
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+
+    int scale = 1;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= 1280 && usable.h >= 960) scale = 2;
+    window_ = SDL_CreateWindow("Driftwood", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale, 480 * scale,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) throw std::runtime_error(SDL_GetError());
+    SDL_SetWindowMinimumSize(window_, 320, 240);
+
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) throw std::runtime_error(SDL_GetError());
+
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_StopTextInput();
+    present(true);
+}
+
+SdlHost::~SdlHost() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+uint64_t SdlHost::nowNs() const {
+    const uint64_t ticks = SDL_GetPerformanceCounter() - startCounter_;
+    const uint64_t hz = SDL_GetPerformanceFrequency();
+    return ticks / hz * 1'000'000'000ull + ticks % hz * 1'000'000'000ull / hz;
+}
+
+SDL_Rect SdlHost::screenArea() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    int areaW, areaH;
+    const int scale = std::min(w / 640, h / 480);
+    if (scale >= 1) {
+        areaW = 640 * scale;
+        areaH = 480 * scale;
+    } else {  // a window smaller than the screen: the largest 4:3 area that fits
+        areaW = std::min(w, h * 4 / 3);
+        areaH = areaW * 3 / 4;
+    }
+    return SDL_Rect{(w - areaW) / 2, (h - areaH) / 2, areaW, areaH};
+}
+
+void SdlHost::present(bool force) {
+    const uint64_t change = vga().changeCount();
+    if (change != presentedChange_ && texture_ && sameScanOut(vga(), *shown_)) presentedChange_ = change;
+    if (!force && change == presentedChange_) return;
+    if (change != presentedChange_ || !texture_) {
+        *shown_ = vga();
+        scanOut(vga(), frame_);
+        if (!texture_ || textureW_ != frame_.width || textureH_ != frame_.height) {
+            if (texture_) SDL_DestroyTexture(texture_);
+            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, frame_.width,
+                                         frame_.height);
+            textureW_ = frame_.width;
+            textureH_ = frame_.height;
+        }
+        SDL_UpdateTexture(texture_, nullptr, frame_.pixels.data(), frame_.width * 4);
+        presentedChange_ = change;
+    }
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const SDL_Rect area = screenArea();
+    SDL_RenderCopy(renderer_, texture_, nullptr, &area);
+    SDL_RenderPresent(renderer_);
+}
+
+bool SdlHost::handle(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        closeRequested_ = true;
+        return true;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            present(true);
+        return event.window.event == SDL_WINDOWEVENT_CLOSE;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        const SDL_Scancode code = event.key.keysym.scancode;
+        const bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
+        if (enter && (event.key.keysym.mod & KMOD_ALT)) {  // Alt+Enter belongs to the window
+            if (event.type == SDL_KEYDOWN && !event.key.repeat) {
+                const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            }
+            return false;
+        }
+        const bool pressedNow = std::find(pressedThisWait_.begin(), pressedThisWait_.end(), code) != pressedThisWait_.end();
+        if (event.type == SDL_KEYUP && pressedNow) {
+            heldReleases_.push_back(code);
+        } else {
+            hostKeyEvent(code, event.type == SDL_KEYDOWN);
+            if (event.type == SDL_KEYDOWN) pressedThisWait_.push_back(code);
+        }
+        return true;
+    }
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        int winW = 0, winH = 0, outW = 0, outH = 0;
+        SDL_GetWindowSize(window_, &winW, &winH);
+        SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+        const int wx = event.type == SDL_MOUSEMOTION ? event.motion.x : event.button.x;
+        const int wy = event.type == SDL_MOUSEMOTION ? event.motion.y : event.button.y;
+        const SDL_Rect area = screenArea();
+        const int px = winW ? wx * outW / winW : wx;
+        const int py = winH ? wy * outH / winH : wy;
+        hostMouseMotion((px - area.x) * 640 / std::max(1, area.w), (py - area.y) * 480 / std::max(1, area.h));
+        if (event.type != SDL_MOUSEMOTION) {
+            const int button = event.button.button == SDL_BUTTON_LEFT    ? 0
+                               : event.button.button == SDL_BUTTON_RIGHT ? 1
+                               : event.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                                          : -1;
+            hostMouseButton(button, event.type == SDL_MOUSEBUTTONDOWN);
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void SdlHost::sleepUntil(uint64_t deadlineNs, bool returnOnInput) {
+    pressedThisWait_.clear();
+    for (SDL_Scancode code : heldReleases_) hostKeyEvent(code, false);
+    const bool released = !heldReleases_.empty();
+    heldReleases_.clear();
+    if (released && returnOnInput) return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        if (handle(event) && returnOnInput) return;
+    for (;;) {
+        const uint64_t now = nowNs();
+        if (now >= deadlineNs) return;
+        const int waitMs = static_cast<int>((deadlineNs - now + 999'999) / 1'000'000);
+        if (SDL_WaitEventTimeout(&event, waitMs)) {
+            bool input = handle(event);
+            while (SDL_PollEvent(&event)) input = handle(event) || input;
+            if (input && returnOnInput) return;
+        }
+    }
+}
+
+void SdlHost::waitRetrace() {
+    present(false);
+    const uint64_t now = nowNs();
+    sleepUntil((now / FramePeriodNs + 1) * FramePeriodNs, false);
+}
+
+void SdlHost::waitInput() {
+    present(false);
+    const uint64_t now = nowNs();
+    sleepUntil((now / FramePeriodNs + 1) * FramePeriodNs, true);
+}
+
+}  // namespace
+
+std::unique_ptr<Host> makeSdlHost() { return std::make_unique<SdlHost>(); }
+
+}  // namespace platform

@@ -1,0 +1,124 @@
+// Reading and writing "midas.cfg".
+#include "soundkit/sound_config.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+
+#include "devices/dos_files.h"
+
+namespace music {
+
+namespace {
+
+// The values in file order, as 16-bit words.
+std::array<uint16_t, ConfigValueCount> wordsOf(const SoundConfig& c) {
+    return {static_cast<uint16_t>(c.deviceNumber), static_cast<uint16_t>(c.cardType), static_cast<uint16_t>(c.port),
+            static_cast<uint16_t>(c.irq),          static_cast<uint16_t>(c.dma),      c.mixingRate,
+            c.outputMode};
+}
+
+SoundConfig configOf(const std::array<uint16_t, ConfigValueCount>& w) {
+    SoundConfig c;
+    c.deviceNumber = static_cast<int16_t>(w[0]);
+    c.cardType = static_cast<int16_t>(w[1]);
+    c.port = static_cast<int16_t>(w[2]);
+    c.irq = static_cast<int16_t>(w[3]);
+    c.dma = static_cast<int16_t>(w[4]);
+    c.mixingRate = w[5];
+    c.outputMode = w[6];
+    return c;
+}
+
+uint16_t wordAt(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+// One transfer of `count` bytes, retried over interruptions; the bytes moved, or -1 with errno set.
+ssize_t readFully(int fd, uint8_t* out, size_t count) {
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t got = ::read(fd, out + done, count - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return -1;
+        if (got == 0) break;
+        done += static_cast<size_t>(got);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+ssize_t writeFully(int fd, const uint8_t* bytes, size_t count) {
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t put = ::write(fd, bytes + done, count - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0) return -1;
+        if (put == 0) break;
+        done += static_cast<size_t>(put);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+}  // namespace
+
+ConfigBytes encodeConfig(const SoundConfig& config) {
+    ConfigBytes bytes{};
+    const auto words = wordsOf(config);
+    for (size_t i = 0; i < ConfigValueCount; ++i) {
+        bytes[2 * i] = static_cast<uint8_t>(words[i] & 0xFF);
+        bytes[2 * i + 1] = static_cast<uint8_t>(words[i] >> 8);
+    }
+    return bytes;
+}
+
+SoundConfig decodeConfig(const ConfigBytes& bytes) {
+    std::array<uint16_t, ConfigValueCount> words{};
+    for (size_t i = 0; i < ConfigValueCount; ++i) words[i] = wordAt(&bytes[2 * i]);
+    return configOf(words);
+}
+
+SoundError parseConfig(std::span<const uint8_t> bytes, SoundConfig& config) {
+    if (bytes.size() < ConfigFileBytes) return SoundError::UnexpectedEndOfFile;
+    ConfigBytes first{};
+    std::copy(bytes.begin(), bytes.begin() + ConfigFileBytes, first.begin());
+    config = decodeConfig(first);
+    return SoundError::Ok;
+}
+
+SoundError readConfigFile(const char* fileName, SoundConfig& config) {
+    const std::string name = platform::resolveDosName(fileName);
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errorFromErrno(errno, SoundError::UnableToOpenFile);
+    ConfigBytes bytes{};
+    SoundError result = SoundError::Ok;
+    for (size_t i = 0; i < ConfigValueCount && result == SoundError::Ok; ++i) {
+        const ssize_t got = readFully(fd, &bytes[2 * i], 2);
+        if (got < 0)
+            result = errorFromErrno(errno, SoundError::UnableToReadFile);
+        else if (got < 2)
+            result = SoundError::UnexpectedEndOfFile;
+    }
+    ::close(fd);
+    if (result == SoundError::Ok) config = decodeConfig(bytes);
+    return result;
+}
+
+SoundError writeConfigFile(const char* fileName, const SoundConfig& config) {
+    const std::string name = platform::resolveDosName(fileName);
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return errno == ENOENT ? SoundError::InvalidPath : errorFromErrno(errno, SoundError::UnableToWriteFile);
+    const ConfigBytes bytes = encodeConfig(config);
+    SoundError result = SoundError::Ok;
+    for (size_t i = 0; i < ConfigValueCount && result == SoundError::Ok; ++i) {
+        const ssize_t put = writeFully(fd, &bytes[2 * i], 2);
+        if (put < 0)
+            result = errorFromErrno(errno, SoundError::UnableToWriteFile);
+        else if (put < 2)
+            result = SoundError::DiskFull;  // a short write is how DOS told of a full disk
+    }
+    if (::close(fd) != 0 && result == SoundError::Ok) result = errorFromErrno(errno, SoundError::UnableToWriteFile);
+    return result;
+}
+
+}  // namespace music
