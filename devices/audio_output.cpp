@@ -1,49 +1,35 @@
-// The backend in force, and the calls that go to it.
+// The calls that go to the backend in force; with none, the output is never there.
 #include "devices/audio_output.h"
-
-#include "hosts/audio_backend.h"
-#include "hosts/headless/virtual_audio.h"
 
 namespace platform {
 
-namespace {
-
-AudioBackend* current = nullptr;
-
-AudioBackend& backend() { return current ? *current : sdlAudioBackend(); }
-
-// A backend is changed only while no output is open, so the old one has nothing left to close.
-void switchTo(AudioBackend* next) {
-    if (audioOutputOpen()) closeAudioOutput();
-    current = next;
+bool audioOutputAvailable() {
+    AudioBackend* backend = audioBackend();
+    return backend && backend->available();
 }
-
-}  // namespace
-
-bool audioOutputAvailable() { return backend().available(); }
 
 bool openAudioOutput(const AudioFormat& format, AudioSource source) {
-    if (backend().isOpen()) return false;
-    return backend().open(format, std::move(source));
+    AudioBackend* backend = audioBackend();
+    if (!backend || backend->isOpen()) return false;
+    return backend->open(format, std::move(source));
 }
 
-bool closeAudioOutput() { return backend().isOpen() ? backend().close() : true; }
-
-bool audioOutputOpen() { return backend().isOpen(); }
-
-AudioOutputLock::AudioOutputLock() { backend().lock(); }
-AudioOutputLock::~AudioOutputLock() { backend().unlock(); }
-
-void useVirtualAudio(HeadlessHost& host, const std::string& wavPath, bool outputAvailable) {
-    switchTo(nullptr);
-    VirtualAudio& virtualOutput = virtualAudioBackend();
-    virtualOutput.attach(host, wavPath, outputAvailable);
-    current = &virtualOutput;
+bool closeAudioOutput() {
+    AudioBackend* backend = audioBackend();
+    return backend && backend->isOpen() ? backend->close() : true;
 }
 
-void useSdlAudio() {
-    switchTo(nullptr);
-    virtualAudioBackend().detach();
+bool audioOutputOpen() {
+    AudioBackend* backend = audioBackend();
+    return backend && backend->isOpen();
+}
+
+AudioOutputLock::AudioOutputLock() {
+    if (AudioBackend* backend = audioBackend()) backend->lock();
+}
+
+AudioOutputLock::~AudioOutputLock() {
+    if (AudioBackend* backend = audioBackend()) backend->unlock();
 }
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-// The printer device "PRN", stood in for by the default destination of the system's print spooler.
+// The printer device "PRN", stood in for by a job on the system's print spooler.
 // A spooler that does not answer holds the caller for at most a few seconds.
 #pragma once
 

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstring>
 
+#include "hosts/media/png_writer.h"
+
 namespace platform {
 
 extern const std::array<uint8_t, 4096> textModeFont;
@@ -87,6 +89,12 @@ void scanOut(const Vga& adapter, Frame& frame) {
         scanOutGraphics(adapter, frame);
     else
         scanOutText(adapter, frame);
+}
+
+bool writeScreenshot(const std::string& path) {
+    Frame frame;
+    scanOut(vga(), frame);
+    return writePng(path, frame);
 }
 
 }  // namespace platform

@@ -3,17 +3,12 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <string>
 
 #include "devices/vga.h"
+#include "hosts/frame.h"
 
 namespace platform {
-
-struct Frame {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> pixels;  // 0x00RRGGBB, row after row
-};
 
 // A 6-bit DAC component as an 8-bit intensity, rounded.
 constexpr uint8_t dacTo8Bit(uint8_t v) { return static_cast<uint8_t>((v * 255 + 31) / 63); }
@@ -22,5 +17,8 @@ void scanOut(const Vga& adapter, Frame& frame);
 
 // Whether two adapters would scan out the same picture (mode, visible memory, colours).
 bool sameScanOut(const Vga& a, const Vga& b);
+
+// The adapter's current scan-out, written as a PNG; false when the file cannot be written.
+bool writeScreenshot(const std::string& path);
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "devices/console.h"
 #include "devices/vga.h"
 #include "display/cursor.h"
 #include "state/viewer_state.h"

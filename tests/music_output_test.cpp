@@ -13,6 +13,7 @@
 
 #include "devices/audio_output.h"
 #include "hosts/headless/virtual_audio.h"
+#include "hosts/sdl/sdl_audio.h"
 #include "hosts/xmp/module_player.h"
 #include "music_support.h"
 #include "soundkit/sound_kit.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "devices/vga.h"
-#include "hosts/media/png_writer.h"
+#include "devices/scanout.h"
 #include "music_support.h"
 #include "soundkit/sound_kit.h"
 

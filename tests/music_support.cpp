@@ -13,9 +13,11 @@
 #include <iterator>
 
 #include "devices/audio_output.h"
+#include "devices/console.h"
 #include "devices/keyboard.h"
 #include "devices/process.h"
 #include "devices/vga.h"
+#include "hosts/headless/virtual_audio.h"
 #include "hosts/host.h"
 #include "soundkit/sound_kit.h"
 
@@ -124,7 +126,7 @@ void KitTest::SetUp() {
 
 void KitTest::TearDown() {
     music::soundSetDefaults();  // closes whatever a test left open
-    platform::useSdlAudio();
+    platform::useAudioBackend(nullptr);
     platform::setHost(nullptr);
     std::filesystem::current_path(previousFolder_);
     std::error_code error;

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "content/content_store.h"
+#include "devices/console.h"
 #include "devices/vga.h"
 #include "state/viewer_state.h"
 

@@ -1,9 +1,7 @@
 // The virtual clock and its schedule.
 #include "hosts/headless/headless_host.h"
 
-#include "devices/keyboard.h"
-#include "devices/mouse.h"
-#include "devices/vga.h"
+#include <algorithm>
 
 namespace platform {
 
@@ -42,13 +40,6 @@ void HeadlessHost::advanceTo(uint64_t targetNs, bool stopAtAction) {
         }
         if (nowNs_ >= targetNs) return;
     }
-}
-
-void resetMachine() {
-    vga().setMode(TextMode80x25);
-    setKeyboardVector(0);
-    biosFlushKeys();
-    setMouseDriverPresent(true);
 }
 
 }  // namespace platform

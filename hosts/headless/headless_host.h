@@ -1,5 +1,4 @@
-// The headless machine: the same display memory, keyboard controller and mouse driver, no window, and a
-// virtual clock that moves only while the program waits. Whatever is scheduled (input, pictures, a close
+// The headless machine: no window, and a virtual clock that moves only while the program waits. Whatever is scheduled (input, pictures, a close
 // request) happens at its virtual time inside the wait that passes it, so runs are exactly repeatable.
 #pragma once
 
@@ -42,8 +41,5 @@ private:
     std::multimap<uint64_t, Action> actions_;
     std::vector<FrameObserver> frameObservers_;
 };
-
-// Puts the machine's devices (adapter, keyboard controller, mouse driver) back to their power-on state.
-void resetMachine();
 
 }  // namespace platform

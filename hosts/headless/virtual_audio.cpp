@@ -28,11 +28,6 @@ void VirtualAudio::attach(HeadlessHost& host, const std::string& wavPath, bool o
     });
 }
 
-void VirtualAudio::detach() {
-    host_ = nullptr;
-    ++generation_;
-}
-
 bool VirtualAudio::open(const AudioFormat& format, AudioSource source) {
     if (!available()) return false;
     if (!wavPath_.empty() && !wav_.open(wavPath_, format)) return false;
@@ -70,6 +65,13 @@ void VirtualAudio::refresh(uint64_t frame) {
 VirtualAudio& virtualAudioBackend() {
     static VirtualAudio backend;
     return backend;
+}
+
+void useVirtualAudio(HeadlessHost& host, const std::string& wavPath, bool outputAvailable) {
+    useAudioBackend(nullptr);
+    VirtualAudio& virtualOutput = virtualAudioBackend();
+    virtualOutput.attach(host, wavPath, outputAvailable);
+    useAudioBackend(&virtualOutput);
 }
 
 }  // namespace platform

@@ -15,7 +15,6 @@ class HeadlessHost;
 class VirtualAudio : public AudioBackend {
 public:
     void attach(HeadlessHost& host, const std::string& wavPath, bool outputAvailable);
-    void detach();
 
     bool available() override { return host_ && available_; }
     bool open(const AudioFormat& format, AudioSource source) override;
@@ -46,5 +45,11 @@ private:
 };
 
 VirtualAudio& virtualAudioBackend();
+
+// From now on the output is virtual: it opens without SDL (or, with outputAvailable false, never opens),
+// and at every refresh of the host the source is pulled for exactly the frames due by that virtual time.
+// With a path, they are written to a WAV file in the output's format, whose header is kept valid at every
+// write. Call before the output opens; the host must outlive its use.
+void useVirtualAudio(HeadlessHost& host, const std::string& wavPath, bool outputAvailable = true);
 
 }  // namespace platform

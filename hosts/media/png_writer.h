@@ -1,16 +1,31 @@
-// Pictures of the screen as the user sees it, written as RGB PNG files.
+// PNG files through libpng, the project's one encoder: pictures of the screen as the user sees it, and
+// indexed pictures with their palettes (the background picture, test pictures of any bit depth).
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
-#include "devices/scanout.h"
+#include "hosts/frame.h"
 
 namespace platform {
 
-// False when the file cannot be written.
-bool writePng(const std::string& path, const Frame& frame);
+struct PngImage {
+    enum class Colours { Rgb, Indexed };
+    uint32_t width = 0;
+    uint32_t height = 0;
+    Colours colours = Colours::Rgb;
+    int bitDepth = 8;  // of an index: 1, 2, 4 or 8; RGB is always 8
+    std::vector<std::array<uint8_t, 3>> palette;  // of an indexed picture
+    std::vector<uint8_t> samples;  // rows top down: red, green, blue a pixel, or one index a pixel
+    int compressionLevel = -1;     // zlib's, -1 its default
+};
 
-// The adapter's current scan-out, written as a PNG.
-bool writeScreenshot(const std::string& path);
+// The file's bytes; empty when libpng refuses the picture.
+std::vector<uint8_t> encodePng(const PngImage& image);
+// False when the picture is refused or the file cannot be written.
+bool writePng(const std::string& path, const PngImage& image);
+bool writePng(const std::string& path, const Frame& frame);
 
 }  // namespace platform

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "devices/audio_output.h"
+#include "hosts/audio_backend.h"
 
 namespace platform {
 

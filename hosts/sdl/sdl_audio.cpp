@@ -1,10 +1,10 @@
 // SDL2 audio. The device is opened in exactly the format asked for (SDL converts for the hardware if it
 // must), with a buffer of about 20 ms, so that the stream follows the program closely.
+#include "hosts/sdl/sdl_audio.h"
+
 #include <SDL.h>
 
 #include <algorithm>
-
-#include "hosts/audio_backend.h"
 
 namespace platform {
 
@@ -87,5 +87,7 @@ AudioBackend& sdlAudioBackend() {
     static SdlAudio backend;
     return backend;
 }
+
+void useSdlAudio() { useAudioBackend(&sdlAudioBackend()); }
 
 }  // namespace platform

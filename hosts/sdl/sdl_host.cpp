@@ -1,8 +1,8 @@
-// The SDL2 backend. One resizable 4:3 window shows the adapter's scan-out with crisp nearest-neighbour
+// The SDL2 backend. One resizable 4:3 window shows the console's picture with crisp nearest-neighbour
 // scaling, letterboxed: whole multiples of 640 x 480 in graphics mode, the same 4:3 area in text mode.
 // The refresh is paced by a 60 Hz clock, the adapter's rate, whatever the monitor's: a virtual display
 // reports a vsync it does not have, and a 144 Hz monitor would scroll the text too fast. Every wait keeps
-// the window alive, and the window presents only when the display memory changed.
+// the window alive, and the window presents only when the picture changed.
 #include "hosts/sdl/sdl_host.h"
 
 #include <SDL.h>
@@ -13,11 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "devices/keyboard.h"
-#include "devices/mouse.h"
-#include "devices/scanout.h"
-#include "devices/vga.h"
-
 namespace platform {
 
 namespace {
@@ -26,7 +21,7 @@ constexpr uint64_t FramePeriodNs = 1'000'000'000ull / RefreshHz;
 
 class SdlHost : public Host {
 public:
-    SdlHost();
+    explicit SdlHost(Console& console);
     ~SdlHost() override;
 
     void waitRetrace() override;
@@ -42,14 +37,12 @@ private:
     SDL_Rect screenArea() const;
     void sleepUntil(uint64_t deadlineNs, bool returnOnInput);
 
+    Console& console_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     int textureW_ = 0, textureH_ = 0;
     Frame frame_;
-    uint64_t presentedChange_ = 0;
-    // What the window shows, to tell a real change from bytes written back as they were (the pointer).
-    std::unique_ptr<Vga> shown_ = std::make_unique<Vga>();
     bool closeRequested_ = false;
     uint64_t startCounter_ = 0;
     // A release that comes in the same wait as its press (a synthetic or remote keystroke) is held back
@@ -58,7 +51,7 @@ private:
     std::vector<SDL_Scancode> heldReleases_;
 };
 
-SdlHost::SdlHost() {
+SdlHost::SdlHost(Console& console) : console_(console) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw std::runtime_error(SDL_GetError());
     startCounter_ = SDL_GetPerformanceCounter();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -109,12 +102,9 @@ SDL_Rect SdlHost::screenArea() const {
 }
 
 void SdlHost::present(bool force) {
-    const uint64_t change = vga().changeCount();
-    if (change != presentedChange_ && texture_ && sameScanOut(vga(), *shown_)) presentedChange_ = change;
-    if (!force && change == presentedChange_) return;
-    if (change != presentedChange_ || !texture_) {
-        *shown_ = vga();
-        scanOut(vga(), frame_);
+    const bool changed = console_.takeChangedFrame(frame_);
+    if (!force && !changed) return;
+    if (changed) {
         if (!texture_ || textureW_ != frame_.width || textureH_ != frame_.height) {
             if (texture_) SDL_DestroyTexture(texture_);
             texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, frame_.width,
@@ -123,7 +113,6 @@ void SdlHost::present(bool force) {
             textureH_ = frame_.height;
         }
         SDL_UpdateTexture(texture_, nullptr, frame_.pixels.data(), frame_.width * 4);
-        presentedChange_ = change;
     }
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -157,7 +146,7 @@ bool SdlHost::handle(const SDL_Event& event) {
         if (event.type == SDL_KEYUP && pressedNow) {
             heldReleases_.push_back(code);
         } else {
-            hostKeyEvent(code, event.type == SDL_KEYDOWN);
+            console_.keyEvent(code, event.type == SDL_KEYDOWN);
             if (event.type == SDL_KEYDOWN) pressedThisWait_.push_back(code);
         }
         return true;
@@ -173,13 +162,13 @@ bool SdlHost::handle(const SDL_Event& event) {
         const SDL_Rect area = screenArea();
         const int px = winW ? wx * outW / winW : wx;
         const int py = winH ? wy * outH / winH : wy;
-        hostMouseMotion((px - area.x) * 640 / std::max(1, area.w), (py - area.y) * 480 / std::max(1, area.h));
+        console_.mouseMotion((px - area.x) * 640 / std::max(1, area.w), (py - area.y) * 480 / std::max(1, area.h));
         if (event.type != SDL_MOUSEMOTION) {
             const int button = event.button.button == SDL_BUTTON_LEFT    ? 0
                                : event.button.button == SDL_BUTTON_RIGHT ? 1
                                : event.button.button == SDL_BUTTON_MIDDLE ? 2
                                                                           : -1;
-            hostMouseButton(button, event.type == SDL_MOUSEBUTTONDOWN);
+            console_.mouseButton(button, event.type == SDL_MOUSEBUTTONDOWN);
         }
         return true;
     }
@@ -190,7 +179,7 @@ bool SdlHost::handle(const SDL_Event& event) {
 
 void SdlHost::sleepUntil(uint64_t deadlineNs, bool returnOnInput) {
     pressedThisWait_.clear();
-    for (SDL_Scancode code : heldReleases_) hostKeyEvent(code, false);
+    for (SDL_Scancode code : heldReleases_) console_.keyEvent(code, false);
     const bool released = !heldReleases_.empty();
     heldReleases_.clear();
     if (released && returnOnInput) return;
@@ -223,6 +212,6 @@ void SdlHost::waitInput() {
 
 }  // namespace
 
-std::unique_ptr<Host> makeSdlHost() { return std::make_unique<SdlHost>(); }
+std::unique_ptr<Host> makeSdlHost(Console& console) { return std::make_unique<SdlHost>(console); }
 
 }  // namespace platform

@@ -7,7 +7,8 @@
 
 namespace platform {
 
-// Opens the window; throws std::runtime_error with SDL's reason when no display can be had.
-std::unique_ptr<Host> makeSdlHost();
+// Opens the window on the machine's console, which must outlive it; throws std::runtime_error with SDL's
+// reason when no display can be had.
+std::unique_ptr<Host> makeSdlHost(Console& console);
 
 }  // namespace platform

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "devices/audio_output.h"
+#include "hosts/audio_backend.h"
 
 namespace platform {
 

@@ -7,13 +7,14 @@
 #include <stdexcept>
 
 #include "core/startup.h"
-#include "devices/audio_output.h"
+#include "devices/console.h"
 #include "devices/keyboard.h"
 #include "devices/mouse.h"
 #include "devices/process.h"
+#include "devices/scanout.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/headless/key_names.h"
-#include "hosts/media/png_writer.h"
+#include "hosts/headless/virtual_audio.h"
 #include "state/viewer_state.h"
 
 namespace replay {

@@ -2,7 +2,7 @@
 // Send-Document whose data the writes stream) on a connection of our own. libcups would wait about a
 // minute per request on a spooler that accepts and never answers; every wait on this connection asks
 // stillInTime instead, so the whole PRINT, from connect to the last response, ends by one deadline.
-#include "devices/printer.h"
+#include "hosts/cups/print_job.h"
 
 #include <cups/cups.h>
 
@@ -22,7 +22,6 @@ constexpr double PollSeconds = 0.2;
 constexpr const char* JobTitle = "diskmag";
 
 struct Job {
-    uint16_t handle = 0;  // 0: no job open
     http_t* http = nullptr;
     Clock::time_point deadline;
     std::string printerUri;
@@ -31,7 +30,6 @@ struct Job {
 };
 
 Job job;
-uint16_t lastHandle = 0;
 
 int msLeft() {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(job.deadline - Clock::now()).count();
@@ -112,33 +110,31 @@ void cancelJob() {
 
 }  // namespace
 
-uint16_t printerOpen(const char*) {
+bool openPrintJob() {
     dropJob();
     job.deadline = Clock::now() + Budget;
     job.http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, msLeft(), nullptr);
-    if (!job.http) return 0;
+    if (!job.http) return false;
     httpSetTimeout(job.http, PollSeconds, stillInTime, nullptr);
     if (!findDefaultPrinter() || msLeft() == 0 || !createJob()) {
         dropJob();
-        return 0;
+        return false;
     }
     if (msLeft() == 0 || !startDocument()) {
         cancelJob();
-        return 0;
+        return false;
     }
-    if (++lastHandle == 0) lastHandle = 1;
-    job.handle = lastHandle;
-    return job.handle;
+    return true;
 }
 
-bool printerWrite(uint16_t handle, const uint8_t* bytes, uint32_t count) {
-    if (handle == 0 || handle != job.handle) return false;
+bool writePrintJob(const uint8_t* bytes, uint32_t count) {
+    if (!job.http) return false;
     if (count == 0) return true;
     return cupsWriteRequestData(job.http, reinterpret_cast<const char*>(bytes), count) == HTTP_STATUS_CONTINUE;
 }
 
-bool printerClose(uint16_t handle) {
-    if (handle == 0 || handle != job.handle) return false;
+bool closePrintJob() {
+    if (!job.http) return false;
     if (!succeeded(cupsGetResponse(job.http, job.resource.c_str()))) {
         cancelJob();
         return false;
@@ -147,8 +143,8 @@ bool printerClose(uint16_t handle) {
     return true;
 }
 
-void printerAbandon(uint16_t handle) {
-    if (handle != 0 && handle == job.handle) cancelJob();
+void abandonPrintJob() {
+    if (job.http) cancelJob();
 }
 
 }  // namespace platform
