@@ -78,8 +78,7 @@ SoundError readConfigFile(const char* fileName, SoundConfig& config) {
     const std::string name = platform::resolveDosName(fileName);
     int error = 0;
     const int fd = platform::openRegularFile(name.c_str(), error);
-    if (error == platform::NotRegularFile) return SoundError::UnableToReadFile;
-    if (fd < 0) return errorFromErrno(error, SoundError::UnableToOpenFile);
+    if (fd < 0) return openForReadingError(error);
     ConfigBytes bytes{};
     SoundError result = SoundError::Ok;
     for (size_t i = 0; i < ConfigValueCount && result == SoundError::Ok; ++i) {

@@ -82,8 +82,7 @@ SoundError readWholeFile(const char* fileName, std::vector<uint8_t>& bytes) {
     const std::string name = platform::resolveDosName(fileName);
     int error = 0;
     const int fd = platform::openRegularFile(name.c_str(), error);
-    if (error == platform::NotRegularFile) return SoundError::UnableToReadFile;
-    if (fd < 0) return errorFromErrno(error, SoundError::UnableToOpenFile);
+    if (fd < 0) return openForReadingError(error);
     SoundError result = SoundError::Ok;
     uint8_t block[65536];
     for (;;) {
