@@ -2,10 +2,6 @@
 // soundFatalExit; modules are loaded whole and checked before the output's thread can see them.
 #include "soundkit/sound_kit.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <map>
@@ -16,6 +12,7 @@
 
 #include "devices/audio_output.h"
 #include "devices/dos_files.h"
+#include "devices/files.h"
 #include "devices/process.h"
 #include "devices/vga.h"
 #include "hosts/xmp/module_player.h"
@@ -81,15 +78,15 @@ int16_t detectDevice() { return platform::audioOutputAvailable() ? SoundBlasterD
 // The whole file, or the error that kept it from being read.
 SoundError readWholeFile(const char* fileName, std::vector<uint8_t>& bytes) {
     const std::string name = platform::resolveDosName(fileName);
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errorFromErrno(errno, SoundError::UnableToOpenFile);
+    int error = 0;
+    const int fd = platform::openRegularFile(name.c_str(), error);
+    if (fd < 0) return openForReadingError(error);
     SoundError result = SoundError::Ok;
     uint8_t block[65536];
     for (;;) {
-        const ssize_t got = ::read(fd, block, sizeof block);
-        if (got < 0 && errno == EINTR) continue;
+        const long got = platform::readFile(fd, block, sizeof block, error);
         if (got < 0) {
-            result = errorFromErrno(errno, SoundError::UnableToReadFile);
+            result = errorFromErrno(error, SoundError::UnableToReadFile);
             break;
         }
         if (got == 0) break;
@@ -99,7 +96,7 @@ SoundError readWholeFile(const char* fileName, std::vector<uint8_t>& bytes) {
         }
         bytes.insert(bytes.end(), block, block + got);
     }
-    ::close(fd);
+    platform::closeFile(fd);
     return result;
 }
 

@@ -5,7 +5,8 @@ if(DISKMAG_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   set(fuzz_sound_config_sources
     ${PROJECT_SOURCE_DIR}/soundkit/sound_config.cpp
     ${PROJECT_SOURCE_DIR}/soundkit/sound_errors.cpp
-    ${PROJECT_SOURCE_DIR}/devices/dos_files.cpp)
+    ${PROJECT_SOURCE_DIR}/devices/dos_files.cpp
+    ${PROJECT_SOURCE_DIR}/devices/files.cpp)
   set(fuzz_module_check_sources
     ${PROJECT_SOURCE_DIR}/soundkit/module_check.cpp
     ${PROJECT_SOURCE_DIR}/soundkit/sound_errors.cpp)

@@ -16,10 +16,10 @@ struct PngImage {
     uint32_t width = 0;
     uint32_t height = 0;
     Colours colours = Colours::Rgb;
-    int bitDepth = 8;  // of an index: 1, 2, 4 or 8; RGB is always 8
+    int bitDepth = 8;                             // of an index: 1, 2, 4 or 8; RGB is always 8
     std::vector<std::array<uint8_t, 3>> palette;  // of an indexed picture
-    std::vector<uint8_t> samples;  // rows top down: red, green, blue a pixel, or one index a pixel
-    int compressionLevel = -1;     // zlib's, -1 its default
+    std::vector<uint8_t> samples;                 // rows top down: red, green, blue a pixel, or one index a pixel
+    int compressionLevel = -1;                    // zlib's, -1 its default
 };
 
 // The file's bytes; empty when libpng refuses the picture.

@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <deque>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -18,6 +19,19 @@ namespace platform {
 namespace {
 
 constexpr uint64_t FramePeriodNs = 1'000'000'000ull / RefreshHz;
+
+// Whether the user named the driver in SDL_VIDEODRIVER, which may list several, separated by commas.
+bool askedFor(const char* driver) {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (!asked) return false;
+    const std::string list = std::string(",") + asked + ",";
+    return SDL_strcasestr(list.c_str(), (std::string(",") + driver + ",").c_str()) != nullptr;
+}
+
+// SDL falls back to these when it finds no display; they show nothing.
+bool showsNothing(const char* driver) {
+    return driver && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0);
+}
 
 class SdlHost : public Host {
 public:
@@ -31,8 +45,17 @@ public:
 
 private:
     uint64_t nowNs() const;
-    // Handles one event; true when it was input for the program.
+    // Handles one event; true when it was input for the program. The handlers below do so for each kind.
     bool handle(const SDL_Event& event);
+    bool handleWindow(const SDL_WindowEvent& event);
+    bool handleKey(const SDL_KeyboardEvent& event);
+    // Motion, or a button with the position it was pressed or released at.
+    bool handleMouse(int windowX, int windowY, const SDL_MouseButtonEvent* button);
+    // Handles the event, or holds it back to a later wait with every event after it; true when it was
+    // handled and was input.
+    bool deliver(const SDL_Event& event);
+    // A release that comes in the same wait as its press.
+    bool meetsItsPress(const SDL_Event& event) const;
     void present(bool force);
     SDL_Rect screenArea() const;
     void sleepUntil(uint64_t deadlineNs, bool returnOnInput);
@@ -46,13 +69,19 @@ private:
     bool closeRequested_ = false;
     uint64_t startCounter_ = 0;
     // A release that comes in the same wait as its press (a synthetic or remote keystroke) is held back
-    // to the next wait, so that the program sees the press at least once, as it would a real one.
+    // to the next wait, so that the program sees the press at least once, as it would a real one. The
+    // events after it are held back too, so that all reach the program in the order they came.
     std::vector<SDL_Scancode> pressedThisWait_;
-    std::vector<SDL_Scancode> heldReleases_;
+    std::deque<SDL_Event> heldBack_;
 };
 
 SdlHost::SdlHost(Console& console) : console_(console) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw std::runtime_error(SDL_GetError());
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (showsNothing(driver) && !askedFor(driver)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw NoDisplay("no display to open a window on (is DISPLAY or WAYLAND_DISPLAY set?)");
+    }
     startCounter_ = SDL_GetPerformanceCounter();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
 
@@ -127,72 +156,88 @@ bool SdlHost::handle(const SDL_Event& event) {
         closeRequested_ = true;
         return true;
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
-        if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-            present(true);
-        return event.window.event == SDL_WINDOWEVENT_CLOSE;
+        return handleWindow(event.window);
     case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        const SDL_Scancode code = event.key.keysym.scancode;
-        const bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
-        if (enter && (event.key.keysym.mod & KMOD_ALT)) {  // Alt+Enter belongs to the window
-            if (event.type == SDL_KEYDOWN && !event.key.repeat) {
-                const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-                SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-            }
-            return false;
-        }
-        const bool pressedNow = std::find(pressedThisWait_.begin(), pressedThisWait_.end(), code) != pressedThisWait_.end();
-        if (event.type == SDL_KEYUP && pressedNow) {
-            heldReleases_.push_back(code);
-        } else {
-            console_.keyEvent(code, event.type == SDL_KEYDOWN);
-            if (event.type == SDL_KEYDOWN) pressedThisWait_.push_back(code);
-        }
-        return true;
-    }
+    case SDL_KEYUP:
+        return handleKey(event.key);
     case SDL_MOUSEMOTION:
+        return handleMouse(event.motion.x, event.motion.y, nullptr);
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-        int winW = 0, winH = 0, outW = 0, outH = 0;
-        SDL_GetWindowSize(window_, &winW, &winH);
-        SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-        const int wx = event.type == SDL_MOUSEMOTION ? event.motion.x : event.button.x;
-        const int wy = event.type == SDL_MOUSEMOTION ? event.motion.y : event.button.y;
-        const SDL_Rect area = screenArea();
-        const int px = winW ? wx * outW / winW : wx;
-        const int py = winH ? wy * outH / winH : wy;
-        console_.mouseMotion((px - area.x) * 640 / std::max(1, area.w), (py - area.y) * 480 / std::max(1, area.h));
-        if (event.type != SDL_MOUSEMOTION) {
-            const int button = event.button.button == SDL_BUTTON_LEFT    ? 0
-                               : event.button.button == SDL_BUTTON_RIGHT ? 1
-                               : event.button.button == SDL_BUTTON_MIDDLE ? 2
-                                                                          : -1;
-            console_.mouseButton(button, event.type == SDL_MOUSEBUTTONDOWN);
-        }
-        return true;
-    }
+    case SDL_MOUSEBUTTONUP:
+        return handleMouse(event.button.x, event.button.y, &event.button);
     default:
         return false;
     }
 }
 
+bool SdlHost::handleWindow(const SDL_WindowEvent& event) {
+    if (event.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
+    if (event.event == SDL_WINDOWEVENT_EXPOSED || event.event == SDL_WINDOWEVENT_SIZE_CHANGED) present(true);
+    return event.event == SDL_WINDOWEVENT_CLOSE;
+}
+
+bool SdlHost::handleKey(const SDL_KeyboardEvent& event) {
+    const SDL_Scancode code = event.keysym.scancode;
+    const bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
+    if (enter && (event.keysym.mod & KMOD_ALT)) {  // Alt+Enter belongs to the window
+        if (event.type == SDL_KEYDOWN && !event.repeat) {
+            const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+            SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        }
+        return false;
+    }
+    console_.keyEvent(code, event.type == SDL_KEYDOWN);
+    if (event.type == SDL_KEYDOWN) pressedThisWait_.push_back(code);
+    return true;
+}
+
+bool SdlHost::handleMouse(int windowX, int windowY, const SDL_MouseButtonEvent* button) {
+    int winW = 0, winH = 0, outW = 0, outH = 0;
+    SDL_GetWindowSize(window_, &winW, &winH);
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    const SDL_Rect area = screenArea();
+    const int px = winW ? windowX * outW / winW : windowX;
+    const int py = winH ? windowY * outH / winH : windowY;
+    console_.mouseMotion((px - area.x) * 640 / std::max(1, area.w), (py - area.y) * 480 / std::max(1, area.h));
+    if (button) {
+        const int number = button->button == SDL_BUTTON_LEFT     ? 0
+                           : button->button == SDL_BUTTON_RIGHT  ? 1
+                           : button->button == SDL_BUTTON_MIDDLE ? 2
+                                                                 : -1;
+        console_.mouseButton(number, button->type == SDL_MOUSEBUTTONDOWN);
+    }
+    return true;
+}
+
+bool SdlHost::meetsItsPress(const SDL_Event& event) const {
+    return event.type == SDL_KEYUP && std::find(pressedThisWait_.begin(), pressedThisWait_.end(),
+                                                event.key.keysym.scancode) != pressedThisWait_.end();
+}
+
+bool SdlHost::deliver(const SDL_Event& event) {
+    if (heldBack_.empty() && !meetsItsPress(event)) return handle(event);
+    heldBack_.push_back(event);
+    return false;
+}
+
 void SdlHost::sleepUntil(uint64_t deadlineNs, bool returnOnInput) {
     pressedThisWait_.clear();
-    for (SDL_Scancode code : heldReleases_) console_.keyEvent(code, false);
-    const bool released = !heldReleases_.empty();
-    heldReleases_.clear();
-    if (released && returnOnInput) return;
+    bool heldInput = false;
+    while (!heldBack_.empty() && !meetsItsPress(heldBack_.front())) {
+        heldInput = handle(heldBack_.front()) || heldInput;
+        heldBack_.pop_front();
+    }
+    if (heldInput && returnOnInput) return;
     SDL_Event event;
     while (SDL_PollEvent(&event))
-        if (handle(event) && returnOnInput) return;
+        if (deliver(event) && returnOnInput) return;
     for (;;) {
         const uint64_t now = nowNs();
         if (now >= deadlineNs) return;
         const int waitMs = static_cast<int>((deadlineNs - now + 999'999) / 1'000'000);
         if (SDL_WaitEventTimeout(&event, waitMs)) {
-            bool input = handle(event);
-            while (SDL_PollEvent(&event)) input = handle(event) || input;
+            bool input = deliver(event);
+            while (SDL_PollEvent(&event)) input = deliver(event) || input;
             if (input && returnOnInput) return;
         }
     }
