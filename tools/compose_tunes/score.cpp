@@ -295,7 +295,7 @@ void Score::globalEffect(int row, Fx fx, int param) {
 void Score::humanize(int beginRow, int endRow, int amount, uint64_t seed) {
   Rng rng(seed);
   for (int r = beginRow; r < endRow; ++r) {
-    if (r % kRowsPerPattern == 0) rng = Rng(seed);
+    if (r % RowsPerPattern == 0) rng = Rng(seed);
     for (int channel = 0; channel < channels_; ++channel) {
       Cell& cell = at(r, channel);
       if (cell.key >= 0 && cell.volume >= 0) cell.volume = std::clamp(cell.volume + rng.jitter(amount), 1, 64);
