@@ -22,7 +22,8 @@ void runMusic() {
     music::playTune(s.tuneIndex);
 }
 
-// The printer device is written with the keyboard handed back to the system; the screen is drawn again after.
+// The printer device is written with the keyboard handed back to the system, and the screen is drawn
+// again after it.
 void runPrint() {
     auto& s = viewerState;
     if (s.viewMode != ViewMode::Article) return;
