@@ -37,8 +37,8 @@ std::vector<std::vector<png_byte>> packedRows(const PngImage& image) {
 }
 
 // Only libpng calls after setjmp, so that nothing here is left half-done by its longjmp.
-bool encodeRows(png_structp png, png_infop info, const PngImage& image, png_colorp palette, png_bytepp rows,
-                std::vector<uint8_t>* out) {
+bool encodeRows(png_structp png, png_infop info, const PngImage& image, png_colorp palette, png_bytep alpha,
+                png_bytepp rows, std::vector<uint8_t>* out) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_write_fn(png, out, appendBytes, flushNothing);
     const bool rgb = image.colours == PngImage::Colours::Rgb;
@@ -46,6 +46,8 @@ bool encodeRows(png_structp png, png_infop info, const PngImage& image, png_colo
                  rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     if (!rgb) png_set_PLTE(png, info, palette, static_cast<int>(image.palette.size()));
+    if (!rgb && !image.paletteAlpha.empty())
+        png_set_tRNS(png, info, alpha, static_cast<int>(image.paletteAlpha.size()), nullptr);
     if (image.compressionLevel >= 0) png_set_compression_level(png, image.compressionLevel);
     png_write_info(png, info);
     png_write_image(png, rows);
@@ -61,10 +63,11 @@ std::vector<uint8_t> encodePng(const PngImage& image) {
     for (auto& row : rows) rowPointers.push_back(row.data());
     std::vector<png_color> palette;
     for (const auto& [r, g, b] : image.palette) palette.push_back({r, g, b});
+    std::vector<png_byte> alpha(image.paletteAlpha.begin(), image.paletteAlpha.end());
     std::vector<uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
-    const bool encoded = info && encodeRows(png, info, image, palette.data(), rowPointers.data(), &out);
+    const bool encoded = info && encodeRows(png, info, image, palette.data(), alpha.data(), rowPointers.data(), &out);
     png_destroy_write_struct(&png, info ? &info : nullptr);
     if (!encoded) out.clear();
     return out;

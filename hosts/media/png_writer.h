@@ -1,5 +1,5 @@
 // PNG files through libpng, the project's one encoder: pictures of the screen as the user sees it, and
-// indexed pictures with their palettes (the background picture, test pictures of any bit depth).
+// indexed pictures with their palettes (the background picture, the icons, test pictures of any depth).
 #pragma once
 
 #include <array>
@@ -18,6 +18,7 @@ struct PngImage {
     Colours colours = Colours::Rgb;
     int bitDepth = 8;                             // of an index: 1, 2, 4 or 8; RGB is always 8
     std::vector<std::array<uint8_t, 3>> palette;  // of an indexed picture
+    std::vector<uint8_t> paletteAlpha;            // the entries' opacity from the first; the rest are opaque
     std::vector<uint8_t> samples;                 // rows top down: red, green, blue a pixel, or one index a pixel
     int compressionLevel = -1;                    // zlib's, -1 its default
 };
