@@ -5,9 +5,9 @@
 #include <random>
 #include <vector>
 
-#include "platform/scanout.h"
-#include "platform/shown_picture.h"
-#include "platform/vga.h"
+#include "devices/scanout.h"
+#include "devices/shown_picture.h"
+#include "devices/vga.h"
 
 namespace {
 

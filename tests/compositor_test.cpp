@@ -7,11 +7,11 @@
 #include <cstring>
 #include <random>
 
-#include "core/viewer_state.h"
+#include "state/viewer_state.h"
 #include "display/screen.h"
 #include "display/text_ring.h"
 #include "display/text_window.h"
-#include "platform/vga.h"
+#include "devices/vga.h"
 #include "viewer_machine.h"
 
 namespace {

@@ -1,0 +1,63 @@
+// The door to the host: the passing of time, the display's refresh, input from the user, and the
+// window's close button. Each backend (a real window with SDL2, a headless machine with a virtual clock
+// that tests and the replay runner drive) stands behind Host; the machine it runs stands behind Console.
+#pragma once
+
+#include <cstdint>
+
+#include "hosts/frame.h"
+
+namespace platform {
+
+inline constexpr int RefreshHz = 60;
+
+// Where a console writes the rows of its picture, 640 pixels wide (XRGB): a window's texture.
+class PictureRows {
+public:
+    virtual ~PictureRows() = default;
+    // Memory for rows first to first + count - 1 of a picture height rows high (480, or 400 in text mode),
+    // pitch pixels from one row to the next; nullptr when there is none.
+    virtual uint32_t* beginRows(int height, int first, int count, int& pitch) = 0;
+    // The rows asked for last are written.
+    virtual void endRows() = 0;
+};
+
+// The machine as a host sees it: a screen whose picture it presents, and a keyboard and a mouse that take
+// what the user does.
+class Console {
+public:
+    virtual ~Console() = default;
+    // Writes to the target every run of rows of the screen's picture that differs from the picture taken
+    // last (the whole picture when the mode or the colours changed); false, writing nothing, when none
+    // does. The screen as the machine powers up is no picture: the first comes with the first change.
+    virtual bool takeChangedRows(PictureRows& target) = 0;
+    // A key by its physical position, numbered as the USB usage ids (SDL's scancodes).
+    virtual void keyEvent(int hostScancode, bool pressed) = 0;
+    // The pointer in 640 x 480 screen pixels, unclamped.
+    virtual void mouseMotion(int x, int y) = 0;
+    // 0 left, 1 right, 2 middle.
+    virtual void mouseButton(int button, bool down) = 0;
+};
+
+class Host {
+public:
+    virtual ~Host() = default;
+    // Returns at the start of the next vertical retrace; a call made during one waits for the next.
+    // Input that arrives meanwhile is delivered to the machine's keyboard and mouse.
+    virtual void waitRetrace() = 0;
+    // Sleeps until an input event has been delivered or the next refresh is due, whichever comes first.
+    virtual void waitInput() = 0;
+    // The caller has nothing to do before input arrives: if the screen has not changed since the last
+    // retrace, the next waitRetrace may sleep until input comes and then return at the refresh after it.
+    // A virtual clock keeps its pace, so that every refresh is still seen.
+    virtual void restUntilInput() {}
+    // Time since the machine started, on the backend's clock.
+    virtual uint64_t nowMicroseconds() const = 0;
+    // The user asked to close the window; stays set once set.
+    virtual bool closeRequested() const = 0;
+};
+
+Host& host();
+void setHost(Host* backend);
+
+}  // namespace platform
