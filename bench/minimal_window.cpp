@@ -14,7 +14,8 @@ int main() {
     int pitch = 0;
     SDL_LockTexture(texture, nullptr, &pixels, &pitch);
     for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) static_cast<uint32_t*>(pixels)[y * pitch / 4 + x] = static_cast<uint32_t>(x ^ y) * 0x010101u;
+        for (int x = 0; x < 640; ++x)
+            static_cast<uint32_t*>(pixels)[y * pitch / 4 + x] = static_cast<uint32_t>(x ^ y) * 0x010101u;
     SDL_UnlockTexture(texture);
     SDL_RenderCopy(renderer, texture, nullptr, nullptr);
     SDL_RenderPresent(renderer);

@@ -30,7 +30,8 @@ struct Tick {
 uint64_t windowHash() {
     uint64_t hash = 14695981039346656037ull;
     for (uint32_t row = 8; row < 422; ++row)
-        for (uint32_t column = 10; column < 80; ++column) hash = (hash ^ platform::vga().memory()[row * 80 + column]) * 1099511628211ull;
+        for (uint32_t column = 10; column < 80; ++column)
+            hash = (hash ^ platform::vga().memory()[row * 80 + column]) * 1099511628211ull;
     return hash;
 }
 
@@ -130,10 +131,12 @@ int main() {
     size_t pressTick = 0;
     while (pressTick < t.size() && t[pressTick].us < downPressedUs) ++pressTick;
     std::printf("exit code %d, %zu refreshes while Down was held\n", exitCode, t.size());
-    std::printf("longest refresh interval %.1f ms, intervals over 25 ms: %llu\n", worst / 1000.0, static_cast<unsigned long long>(late));
+    std::printf("longest refresh interval %.1f ms, intervals over 25 ms: %llu\n", worst / 1000.0,
+                static_cast<unsigned long long>(late));
     int off = 0;
     for (int n : perLine) off += n != 2;
     std::printf("lines scrolled %zu, lines that took other than 2 refreshes: %d\n", perLine.size() + 1, off);
-    std::printf("refreshes from the press of Down to the first scroll step on screen: %zu\n", firstStep - pressTick + 1);
+    std::printf("refreshes from the press of Down to the first scroll step on screen: %zu\n",
+                firstStep - pressTick + 1);
     return exitCode;
 }

@@ -66,12 +66,13 @@ void graphicsRowsPlain(const uint32_t* memory, int count, uint32_t* out, int pit
 // unpacking, which works within each half of a register, puts out pixels 0-7, 8-15, 16-23 and 24-31:
 // byte k of half h holds pixel 8 (k / 4) + 4 h + k % 4.
 __attribute__((target("avx2"))) void graphicsRowsAvx2(const uint32_t* memory, int count, uint32_t* out, int pitch,
-                                                       const Colours& colours) {
+                                                      const Colours& colours) {
     alignas(16) uint8_t channel[3][16];
     for (int i = 0; i < 16; ++i)
         for (int c = 0; c < 3; ++c) channel[c][i] = static_cast<uint8_t>(colours[i] >> (8 * c));
     __m256i lookup[3];  // blue, green, red
-    for (int c = 0; c < 3; ++c) lookup[c] = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(channel[c])));
+    for (int c = 0; c < 3; ++c)
+        lookup[c] = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(channel[c])));
     alignas(32) uint8_t pixelBits[32];
     alignas(32) uint8_t control[4][32];
     for (int k = 0; k < 32; ++k) {
@@ -85,11 +86,13 @@ __attribute__((target("avx2"))) void graphicsRowsAvx2(const uint32_t* memory, in
     const __m256i zero = _mm256_setzero_si256();
     for (int y = 0; y < count; ++y, memory += GraphicsRowBytes, out += pitch) {
         for (uint32_t column = 0; column < GraphicsRowBytes; column += 4) {
-            const __m256i words = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(memory + column)));
+            const __m256i words =
+                _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(memory + column)));
             __m256i index = zero;
             for (int p = 0; p < 4; ++p) {
                 const __m256i plane = _mm256_and_si256(_mm256_shuffle_epi8(words, spread[p]), bits);
-                index = _mm256_or_si256(index, _mm256_and_si256(_mm256_cmpeq_epi8(plane, bits), _mm256_set1_epi8(1 << p)));
+                index =
+                    _mm256_or_si256(index, _mm256_and_si256(_mm256_cmpeq_epi8(plane, bits), _mm256_set1_epi8(1 << p)));
             }
             const __m256i b = _mm256_shuffle_epi8(lookup[0], index), g = _mm256_shuffle_epi8(lookup[1], index);
             const __m256i r = _mm256_shuffle_epi8(lookup[2], index);
@@ -130,7 +133,9 @@ ScanOutPath bestScanOutPath() {
 #endif
 }
 
-int scanOutHeight(const Vga& adapter) { return adapter.mode() == Graphics640x480 ? GraphicsRows : TextRows * TextCellRows; }
+int scanOutHeight(const Vga& adapter) {
+    return adapter.mode() == Graphics640x480 ? GraphicsRows : TextRows * TextCellRows;
+}
 
 void scanOutRows(const Vga& adapter, int first, int count, uint32_t* pixels, int pitch, ScanOutPath path) {
     if (adapter.mode() != Graphics640x480) {

@@ -23,7 +23,8 @@ bool ShownPicture::update(const Vga& adapter, const std::function<void(int first
     const bool whole = height_ == 0 || adapter.mode() != mode_ || adapter.wholeChange() > change_;
     bool any = false;
     if (whole) {
-        if (adapter.mode() == Graphics640x480) std::copy(adapter.memory(), adapter.memory() + memory_.size(), memory_.begin());
+        if (adapter.mode() == Graphics640x480)
+            std::copy(adapter.memory(), adapter.memory() + memory_.size(), memory_.begin());
         show(0, height);
         any = true;
     } else {

@@ -67,7 +67,8 @@ void blitWindow(uint32_t start) {
     const uint8_t* bg = builtin::backgroundPicture.data() + WindowScreenOffset;
     for (int y = 0; y < WindowRows; ++y) {
         const uint8_t invert = (menu && y >= BandFirstRow && y <= BandLastRow) ? 0xFF : 0x00;
-        vga.writeWords(dst, SlotRowBytes, [&](uint32_t* words) { return composeRow(words, &textRing[src], bg, invert); });
+        vga.writeWords(dst, SlotRowBytes,
+                       [&](uint32_t* words) { return composeRow(words, &textRing[src], bg, invert); });
         src = (src + SlotRowBytes) % RingBytes;
         dst += platform::GraphicsRowBytes;
         bg += platform::GraphicsRowBytes;

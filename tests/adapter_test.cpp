@@ -51,8 +51,8 @@ TEST_F(AdapterChanges, MemoryBelowTheVisibleRowsIsNoChange) {
 
 TEST_F(AdapterChanges, ABlockNotesEachRowItChanged) {
     std::vector<uint8_t> bytes(3 * 80, 0x00);
-    bytes[20] = 0x80;        // row 10
-    bytes[2 * 80 + 7] = 1;   // row 12
+    bytes[20] = 0x80;       // row 10
+    bytes[2 * 80 + 7] = 1;  // row 12
     vga.setMapMask(0x01);
     vga.writeBlock(10 * 80, bytes.data(), static_cast<uint32_t>(bytes.size()));
     EXPECT_EQ(rowsChangedSince(vga, start), (std::vector<int>{10, 12}));
@@ -85,7 +85,8 @@ TEST_F(AdapterChanges, WholeWordsCountOnlyWhenTheWriterSaysTheyChanged) {
 TEST_F(AdapterChanges, AColourChangeChangesEveryRowAndTheSameColourNothing) {
     vga.setDacWriteIndex(1);
     for (int c = 0; c < 3; ++c) vga.writeDacData(vga.dacColour(1)[c]);
-    vga.setPaletteRegisters({0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07, 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x00});
+    vga.setPaletteRegisters(
+        {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07, 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x00});
     EXPECT_EQ(vga.changeCount(), start);
     vga.setDacWriteIndex(1);
     vga.writeDacData(63);
@@ -137,14 +138,16 @@ TEST(ScanOutPaths, EveryColourIndexShowsItsColour) {
     for (int plane = 0; plane < 4; ++plane) {
         vga.setMapMask(static_cast<uint8_t>(1 << plane));
         for (uint32_t x = 0; x < 640; ++x)
-            if (((x % 16) >> plane) & 1) vga.write(x / 8, static_cast<uint8_t>(vga.planeByte(plane, x / 8) | 0x80 >> (x % 8)));
+            if (((x % 16) >> plane) & 1)
+                vga.write(x / 8, static_cast<uint8_t>(vga.planeByte(plane, x / 8) | 0x80 >> (x % 8)));
     }
     for (platform::ScanOutPath path : {platform::ScanOutPath::Plain, platform::bestScanOutPath()}) {
         std::vector<uint32_t> row(640);
         platform::scanOutRows(vga, 0, 1, row.data(), 640, path);
         for (int x = 0; x < 640; ++x) {
             const uint8_t* c = vga.dacColour(vga.paletteRegister(x % 16));
-            const uint32_t expected = uint32_t{platform::dacTo8Bit(c[0])} << 16 | platform::dacTo8Bit(c[1]) << 8 | platform::dacTo8Bit(c[2]);
+            const uint32_t expected =
+                uint32_t{platform::dacTo8Bit(c[0])} << 16 | platform::dacTo8Bit(c[1]) << 8 | platform::dacTo8Bit(c[2]);
             ASSERT_EQ(row[x], expected) << x;
         }
     }

@@ -7,11 +7,11 @@
 #include <cstring>
 #include <random>
 
-#include "state/viewer_state.h"
+#include "devices/vga.h"
 #include "display/screen.h"
 #include "display/text_ring.h"
 #include "display/text_window.h"
-#include "devices/vga.h"
+#include "state/viewer_state.h"
 #include "viewer_machine.h"
 
 namespace {
@@ -64,7 +64,8 @@ TEST_P(Compositor, WritesWhatTheTwoPlaneWritesWroteAtEveryRingStart) {
         const platform::Vga expected = platform::vga();
         platform::vga() = before;
         display::blitWindow(start);
-        ASSERT_EQ(std::memcmp(platform::vga().memory(), expected.memory(), platform::VgaPlaneBytes * sizeof(uint32_t)), 0);
+        ASSERT_EQ(std::memcmp(platform::vga().memory(), expected.memory(), platform::VgaPlaneBytes * sizeof(uint32_t)),
+                  0);
         // The map mask is left as the second write of a row leaves it.
         platform::vga().write(0, 0xFF);
         EXPECT_EQ(platform::vga().planeByte(0, 0), expected.planeByte(0, 0));

@@ -258,6 +258,8 @@ bool SdlHost::deliverQueued(SDL_Event& event) {
 }
 
 void SdlHost::waitForRefresh(bool returnOnInput, bool mayRest) {
+    const auto nextRefresh = [this] { return (nowNs() / FramePeriodNs + 1) * FramePeriodNs; };
+    uint64_t deadlineNs = nextRefresh();
     pressedThisWait_.clear();
     bool heldInput = false;
     while (!heldBack_.empty() && !meetsItsPress(heldBack_.front())) {
@@ -271,10 +273,11 @@ void SdlHost::waitForRefresh(bool returnOnInput, bool mayRest) {
     if (std::exchange(exposed_, false)) present(true);
     if (input && returnOnInput) return;
     // At rest nothing can change before input comes.
-    if (mayRest && heldBack_.empty() && !heldInput && !input)
+    if (mayRest && heldBack_.empty() && !heldInput && !input) {
         while (!closeRequested_ && SDL_WaitEvent(&event) && !deliverQueued(event)) {
         }
-    const uint64_t deadlineNs = (nowNs() / FramePeriodNs + 1) * FramePeriodNs;
+        deadlineNs = nextRefresh();
+    }
     for (;;) {
         const uint64_t now = nowNs();
         if (now >= deadlineNs) return;
