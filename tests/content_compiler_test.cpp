@@ -14,13 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "content/content_error.h"
+#include "content/issue_reader.h"
 #include "tools/content_compiler/content_compiler.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using content_compiler::Content;
-using content_compiler::ContentError;
+using Content = content::Issue;
+using content::ContentError;
 
 const std::vector<std::string> ArticleNames = {
     "help.doc",     "edito.doc",    "ideas.doc",   "credits.doc", "graphics.doc", "media.doc",
@@ -229,20 +231,20 @@ fs::path writeDataSet(const TemporaryFolder& folder, const DataSet& data) {
     return dataDir;
 }
 
-// The message of the refusal, or "accepted".
+// The problems found, one a line, or "accepted".
 std::string outcome(const DataSet& data) {
     TemporaryFolder folder;
-    try {
-        content_compiler::readContent(writeDataSet(folder, data));
-    } catch (const ContentError& error) {
-        return error.what();
-    }
-    return "accepted";
+    const content::IssueReading reading = content::readIssue(writeDataSet(folder, data));
+    std::string problems;
+    for (const std::string& problem : reading.problems) problems += (problems.empty() ? "" : "\n") + problem;
+    return problems.empty() ? "accepted" : problems;
 }
 
 Content readDataSet(const DataSet& data) {
     TemporaryFolder folder;
-    return content_compiler::readContent(writeDataSet(folder, data));
+    content::IssueReading reading = content::readIssue(writeDataSet(folder, data));
+    if (!reading.problems.empty()) throw std::runtime_error(reading.problems.front());
+    return std::move(reading.issue);
 }
 
 void setDirectoryLine(DataSet& data, int line, const std::string& text) {
@@ -562,6 +564,7 @@ const ContentCase FormCases[] = {
     {"ArticleNameWithParentheses",
      [](DataSet& d) {
          replaceOnce(d["directory.txt"], "help.doc", "(help)~1.d-c");
+         d.erase("articles/help.doc");
          d["articles/(help)~1.d-c"] = article(100);
      },
      "accepted"},
@@ -679,7 +682,7 @@ struct CompiledFolder {
 void compileInto(CompiledFolder& compiled, const DataSet& data) {
     compiled.dataDir = writeDataSet(compiled.folder, data);
     compiled.outDir = compiled.folder.path() / "generated";
-    content_compiler::compileContent(compiled.dataDir, compiled.outDir);
+    ASSERT_EQ(content_compiler::compileContent(compiled.dataDir, compiled.outDir), std::vector<std::string>{});
 }
 
 TEST(GeneratedSources, HoldTheContent) {
@@ -738,7 +741,8 @@ TEST(GeneratedSources, RefusedContentWritesNothing) {
     DataSet data = validDataSet();
     data["articles/help.doc"] = article(10000);
     const fs::path outDir = folder.path() / "generated";
-    EXPECT_THROW(content_compiler::compileContent(writeDataSet(folder, data), outDir), ContentError);
+    EXPECT_EQ(content_compiler::compileContent(writeDataSet(folder, data), outDir),
+              std::vector<std::string>{"articles/help.doc: 10000 bytes, more than 9999"});
     EXPECT_FALSE(fs::exists(outDir));
 }
 

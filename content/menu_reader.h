@@ -7,13 +7,13 @@
 
 #include "content/article_record.h"
 
-namespace content_compiler {
+namespace content {
 
 struct Menu {
-    std::array<uint8_t, content::MenuTextBytes> text{};  // menu.txt padded with NUL
-    content::MenuLineTable lineTable{};                  // article on menu line t + 11, else NoArticle
+    std::array<uint8_t, MenuTextBytes> text{};  // menu.txt padded with NUL
+    MenuLineTable lineTable{};                  // article on menu line t + 11, else NoArticle
 };
 
 Menu readMenu(const std::filesystem::path& dataDir);
 
-}  // namespace content_compiler
+}  // namespace content

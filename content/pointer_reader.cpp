@@ -1,12 +1,12 @@
-#include "tools/content_compiler/pointer_reader.h"
+#include "content/pointer_reader.h"
 
 #include <string>
 #include <vector>
 
-#include "tools/content_compiler/content_error.h"
-#include "tools/content_compiler/text_file.h"
+#include "content/content_error.h"
+#include "content/text_file.h"
 
-namespace content_compiler {
+namespace content {
 namespace {
 
 constexpr const char* PointerFile = "pointer.txt";
@@ -44,4 +44,4 @@ Pointer readPointer(const std::filesystem::path& dataDir) {
     return pointer;
 }
 
-}  // namespace content_compiler
+}  // namespace content

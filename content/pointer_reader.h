@@ -5,7 +5,7 @@
 
 #include "display/palette_types.h"
 
-namespace content_compiler {
+namespace content {
 
 struct Pointer {
     display::CursorWords image{};  // 1 = white
@@ -14,4 +14,4 @@ struct Pointer {
 
 Pointer readPointer(const std::filesystem::path& dataDir);
 
-}  // namespace content_compiler
+}  // namespace content

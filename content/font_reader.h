@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <string>
 
-#include "tools/content_compiler/text_file.h"
+#include "content/text_file.h"
 
-namespace content_compiler {
+namespace content {
 
 // 16 bytes a glyph, one a row, bit 7 the leftmost pixel; the file must hold exactly glyphCount glyphs
 // for the codes 0 up, in order.
 Bytes readFont(const std::filesystem::path& dataDir, const std::string& relativePath, int glyphCount);
 
-}  // namespace content_compiler
+}  // namespace content

@@ -1,10 +1,10 @@
-#include "tools/content_compiler/font_reader.h"
+#include "content/font_reader.h"
 
 #include <cstdio>
 
-#include "tools/content_compiler/content_error.h"
+#include "content/content_error.h"
 
-namespace content_compiler {
+namespace content {
 namespace {
 
 constexpr int GlyphRows = 16;
@@ -119,4 +119,4 @@ Bytes readFont(const std::filesystem::path& dataDir, const std::string& relative
     return parser.finish();
 }
 
-}  // namespace content_compiler
+}  // namespace content

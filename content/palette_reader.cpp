@@ -1,14 +1,14 @@
-#include "tools/content_compiler/palette_reader.h"
+#include "content/palette_reader.h"
 
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "tools/content_compiler/content_error.h"
-#include "tools/content_compiler/text_file.h"
+#include "content/content_error.h"
+#include "content/text_file.h"
 
-namespace content_compiler {
+namespace content {
 namespace {
 
 constexpr const char* PaletteFile = "palettes.txt";
@@ -97,4 +97,4 @@ Palettes readPalettes(const std::filesystem::path& dataDir) {
     return palettes;
 }
 
-}  // namespace content_compiler
+}  // namespace content

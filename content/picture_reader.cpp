@@ -1,4 +1,4 @@
-#include "tools/content_compiler/picture_reader.h"
+#include "content/picture_reader.h"
 
 #include <png.h>
 
@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "display/palette_types.h"
-#include "tools/content_compiler/content_error.h"
+#include "content/content_error.h"
 
-namespace content_compiler {
+namespace content {
 namespace {
 
 constexpr const char* PictureFile = "background.png";
@@ -121,4 +121,4 @@ Bytes readBackground(const std::filesystem::path& dataDir) {
     return planes;
 }
 
-}  // namespace content_compiler
+}  // namespace content

@@ -1,18 +1,48 @@
-#include "tools/content_compiler/text_file.h"
+#include "content/text_file.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <cerrno>
 
-#include "tools/content_compiler/content_error.h"
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-namespace content_compiler {
+#include "content/content_error.h"
+
+namespace content {
+namespace {
+
+// No file of an issue comes near this; a larger one is refused before it fills the memory.
+constexpr off_t MaxFileBytes = 16 << 20;
+
+}  // namespace
 
 Bytes readDataFile(const std::filesystem::path& dataDir, const std::string& relativePath) {
-    std::ifstream in(dataDir / relativePath, std::ios::binary);
-    if (!in) throw ContentError(located(relativePath, 0, "cannot be read"));
-    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw ContentError(located(relativePath, 0, "cannot be read"));
+    // Opened without waiting, so that a FIFO or a device in the folder is refused instead of read.
+    const int fd = ::open((dataDir / relativePath).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) throw ContentError(located(relativePath, 0, "cannot be read"));
+    struct stat status {};
+    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    if (!regular || status.st_size > MaxFileBytes) {
+        ::close(fd);
+        if (!regular) throw ContentError(located(relativePath, 0, "not a regular file"));
+        throw ContentError(located(relativePath, 0,
+                                   std::to_string(status.st_size) + " bytes, more than " +
+                                       std::to_string(MaxFileBytes)));
+    }
+    Bytes bytes;
+    uint8_t block[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, block, sizeof block);
+        if (got < 0 && errno == EINTR) continue;
+        if (got == 0) break;
+        if (got < 0 || bytes.size() + static_cast<size_t>(got) > MaxFileBytes) {  // a read error, or it grew
+            ::close(fd);
+            throw ContentError(located(relativePath, 0, "cannot be read"));
+        }
+        bytes.insert(bytes.end(), block, block + got);
+    }
+    ::close(fd);
     return bytes;
 }
 
@@ -68,4 +98,4 @@ std::string located(const std::string& relativePath, int line, const std::string
     return relativePath + ":" + std::to_string(line) + ": " + what;
 }
 
-}  // namespace content_compiler
+}  // namespace content

@@ -6,7 +6,7 @@
 
 #include "display/palette_types.h"
 
-namespace content_compiler {
+namespace content {
 
 struct Palettes {
     display::DacPalette initial{};
@@ -18,4 +18,4 @@ struct Palettes {
 
 Palettes readPalettes(const std::filesystem::path& dataDir);
 
-}  // namespace content_compiler
+}  // namespace content

@@ -1,0 +1,35 @@
+// The articles: the directory (which files, in which order) and the text store the viewer reads
+// them from.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "content/article_record.h"
+#include "content/text_file.h"
+
+namespace content {
+
+struct DirectoryEntry {
+    std::string name;
+    int line;  // in directory.txt
+};
+
+// The article names of directory.txt in order; refuses a bad name or a wrong count.
+std::vector<DirectoryEntry> readDirectory(const std::filesystem::path& dataDir);
+
+struct Articles {
+    ArticleDirectory directory{};  // stored sizes, offsets 0, names padded with NUL
+    Bytes textStore;               // the articles back to back, then the end mark
+};
+
+// Reads and checks every article the directory names; each refused one adds its problem.
+Articles readArticles(const std::filesystem::path& dataDir, const std::vector<DirectoryEntry>& entries,
+                      std::vector<std::string>& problems);
+
+// A problem for each file of articles/ the directory does not name, by name.
+std::vector<std::string> unlistedArticles(const std::filesystem::path& dataDir,
+                                          const std::vector<DirectoryEntry>& entries);
+
+}  // namespace content
