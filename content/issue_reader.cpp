@@ -26,6 +26,11 @@ IssueReading readIssue(const std::filesystem::path& folder) {
     IssueReading reading;
     Issue& issue = reading.issue;
     std::vector<std::string>& problems = reading.problems;
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) {
+        problems.push_back(".: not a folder");
+        return reading;
+    }
     std::vector<DirectoryEntry> entries;
     attempt(problems, [&] { entries = readDirectory(folder); });
     if (!entries.empty()) {
@@ -55,6 +60,7 @@ std::string issueSummary(const Issue& issue) {
 }
 
 std::string inFolder(const std::filesystem::path& folder, const std::string& problem) {
+    if (problem.compare(0, 2, ".:") == 0) return folder.string() + problem.substr(1);
     return (folder / problem).string();
 }
 

@@ -20,7 +20,8 @@ IssueReading readIssue(const std::filesystem::path& folder);
 // "17 articles, 46464 bytes, 1260 lines": the articles' count, stored size and lines as the viewer counts.
 std::string issueSummary(const Issue& issue);
 
-// The problem as seen from outside the folder: "FOLDER/FILE:LINE: ...".
+// The problem as seen from outside the folder: "FOLDER/FILE:LINE: ..." (and "FOLDER: ..." for one of
+// the folder itself, given as ".: ...").
 std::string inFolder(const std::filesystem::path& folder, const std::string& problem);
 
 }  // namespace content

@@ -1,16 +1,32 @@
-// The viewer in a window of its own.
+// The viewer in a window of its own. Everything about an issue folder is settled before the window opens
+// or a sound is made.
 #include <cstdio>
 #include <exception>
 #include <memory>
 
+#include "core/command_line.h"
+#include "core/issue_folder.h"
+#include "core/issue_reload.h"
 #include "core/startup.h"
 #include "platform/host.h"
 #include "platform/sdl_host.h"
 
-int main() {
+int main(int argc, char** argv) {
+    core::CommandLine line;
+    if (const auto exitCode = core::parseCommandLine(argc, argv, line)) return *exitCode;
+    if (line.checkDir) return core::checkIssueFolder(*line.checkDir);
+    if (line.exportDir) return core::exportIssue(line.issueDir, *line.exportDir);
+    if (line.issueDir && !core::showIssueFolder(*line.issueDir)) return 2;
+    try {
+        if (line.watch) core::watchIssueFolder(*line.issueDir);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "diskmag: %s\n", error.what());
+        return 2;
+    }
+
     std::unique_ptr<platform::Host> window;
     try {
-        window = platform::makeSdlHost();
+        window = platform::makeSdlHost({line.fullscreen, line.scale});
     } catch (const std::exception& error) {
         std::fprintf(stderr, "diskmag: cannot open a window: %s\n", error.what());
         return 1;

@@ -19,18 +19,6 @@ namespace {
 
 enum class Next { Pass, Menu, Exit };
 
-// Lines above the window's last row: the window shows 23 and the text's remainder line never enters it.
-constexpr int LinesBeyondTop = 24;
-
-void redrawWindow(int16_t top) {
-    auto& s = viewerState;
-    s.topLine = top;
-    s.renderLine = top;
-    s.ringTop = 0;
-    display::renderWindowLines();
-    display::blitWindow(0);
-}
-
 int16_t pageTarget(uint8_t key) {
     const auto& s = viewerState;
     const int last = s.lineCount - LinesBeyondTop;
@@ -108,6 +96,15 @@ Next dispatchPass() {
 }
 
 }  // namespace
+
+void redrawWindow(int16_t top) {
+    auto& s = viewerState;
+    s.topLine = top;
+    s.renderLine = top;
+    s.ringTop = 0;
+    display::renderWindowLines();
+    display::blitWindow(0);
+}
 
 void enterMenu() {
     auto& s = viewerState;

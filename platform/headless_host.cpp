@@ -3,6 +3,7 @@
 
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
+#include "platform/scanout.h"
 #include "platform/vga.h"
 
 namespace platform {
@@ -46,6 +47,7 @@ void HeadlessHost::advanceTo(uint64_t targetNs, bool stopAtAction) {
 
 void resetMachine() {
     vga().setMode(TextMode80x25);
+    loadTextModeFont(nullptr);
     setKeyboardVector(0);
     biosFlushKeys();
     setMouseDriverPresent(true);

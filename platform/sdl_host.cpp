@@ -26,7 +26,7 @@ constexpr uint64_t FramePeriodNs = 1'000'000'000ull / RefreshHz;
 
 class SdlHost : public Host {
 public:
-    SdlHost();
+    explicit SdlHost(const WindowOptions& options);
     ~SdlHost() override;
 
     void waitRetrace() override;
@@ -58,16 +58,17 @@ private:
     std::vector<SDL_Scancode> heldReleases_;
 };
 
-SdlHost::SdlHost() {
+SdlHost::SdlHost(const WindowOptions& options) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw std::runtime_error(SDL_GetError());
     startCounter_ = SDL_GetPerformanceCounter();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
 
-    int scale = 1;
+    int scale = options.scale;
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= 1280 && usable.h >= 960) scale = 2;
+    if (scale == 0) scale = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= 1280 && usable.h >= 960 ? 2 : 1;
+    const Uint32 fullscreen = options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
     window_ = SDL_CreateWindow("Driftwood", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale, 480 * scale,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullscreen);
     if (!window_) throw std::runtime_error(SDL_GetError());
     SDL_SetWindowMinimumSize(window_, 320, 240);
 
@@ -223,6 +224,6 @@ void SdlHost::waitInput() {
 
 }  // namespace
 
-std::unique_ptr<Host> makeSdlHost() { return std::make_unique<SdlHost>(); }
+std::unique_ptr<Host> makeSdlHost(const WindowOptions& options) { return std::make_unique<SdlHost>(options); }
 
 }  // namespace platform

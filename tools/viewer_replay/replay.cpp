@@ -6,8 +6,10 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "core/issue_folder.h"
 #include "core/startup.h"
 #include "core/viewer_state.h"
+#include "music/tunes.h"
 #include "platform/audio_output.h"
 #include "platform/headless_host.h"
 #include "platform/key_names.h"
@@ -84,11 +86,13 @@ std::vector<Event> parseScript(const std::string& text) {
     return events;
 }
 
-void prepare(platform::HeadlessHost& machine, const std::vector<Event>& script, const Options& options) {
+bool prepare(platform::HeadlessHost& machine, const std::vector<Event>& script, const Options& options) {
     platform::resetMachine();
     platform::setMouseDriverPresent(options.mouseDriver);
     platform::useVirtualAudio(machine, options.wavPath, options.audioOutput);
     resetViewerState();
+    music::setTuneFolder("");
+    if (options.issueDir && !core::showIssueFolder(*options.issueDir)) return false;
 
     const std::string outDir = options.outDir;
     uint64_t lastMs = 0;
@@ -126,6 +130,7 @@ void prepare(platform::HeadlessHost& machine, const std::vector<Event>& script, 
             writeShot(outDir + name);
         });
     }
+    return true;
 }
 
 int runViewer(platform::HeadlessHost& machine) {
@@ -138,7 +143,7 @@ int runViewer(platform::HeadlessHost& machine) {
 
 int run(const std::vector<Event>& script, const Options& options) {
     platform::HeadlessHost machine;
-    prepare(machine, script, options);
+    if (!prepare(machine, script, options)) return 2;
     return runViewer(machine);
 }
 
