@@ -8,7 +8,6 @@
 namespace content {
 namespace {
 
-constexpr const char* DirectoryFile = "directory.txt";
 constexpr int MinArticleLines = 24;  // a page of text: the reader never scrolls past a shorter one
 constexpr size_t TextStoreLimit = 65536;
 
@@ -27,6 +26,9 @@ bool isDosName(const std::string& name) {
            std::all_of(extension.begin(), extension.end(), isNameCharacter);
 }
 
+
+}  // namespace
+
 void checkArticle(const std::string& path, const Bytes& bytes) {
     if (bytes.size() > MaxArticleBytes) {
         throw ContentError(located(
@@ -41,11 +43,9 @@ void checkArticle(const std::string& path, const Bytes& bytes) {
     checkShownText(path, bytes);
 }
 
-}  // namespace
-
-std::vector<DirectoryEntry> readDirectory(const std::filesystem::path& dataDir) {
+std::vector<DirectoryEntry> parseDirectory(const Bytes& bytes) {
     std::vector<DirectoryEntry> entries;
-    const std::vector<std::string> lines = splitLines(readDataFile(dataDir, DirectoryFile));
+    const std::vector<std::string> lines = splitLines(bytes);
     for (size_t i = 0; i < lines.size(); ++i) {
         const int line = static_cast<int>(i) + 1;
         const std::string name = trimmed(lines[i]);

@@ -16,12 +16,19 @@ struct DirectoryEntry {
     int line;  // in directory.txt
 };
 
+inline constexpr const char* DirectoryFile = "directory.txt";
+
 // The article names of directory.txt in order; refuses a bad name or a wrong count.
-std::vector<DirectoryEntry> readDirectory(const std::filesystem::path& dataDir);
+std::vector<DirectoryEntry> parseDirectory(const Bytes& bytes);
+
+// Refuses an article (path inside the folder) over the size limit, shorter than a page, or with a line
+// the viewer cannot show.
+void checkArticle(const std::string& path, const Bytes& bytes);
 
 struct Articles {
     ArticleDirectory directory{};  // stored sizes, offsets 0, names padded with NUL
     Bytes textStore;               // the articles back to back, then the end mark
+    bool operator==(const Articles&) const = default;
 };
 
 // Reads and checks every article the directory names; each refused one adds its problem.

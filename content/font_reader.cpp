@@ -112,8 +112,8 @@ private:
 
 }  // namespace
 
-Bytes readFont(const std::filesystem::path& dataDir, const std::string& relativePath, int glyphCount) {
-    const std::vector<std::string> lines = splitLines(readDataFile(dataDir, relativePath));
+Bytes parseFont(const std::string& relativePath, const Bytes& bytes, int glyphCount) {
+    const std::vector<std::string> lines = splitLines(bytes);
     FontParser parser(relativePath, glyphCount);
     for (size_t i = 0; i < lines.size(); ++i) parser.take(lines[i], static_cast<int>(i) + 1);
     return parser.finish();

@@ -20,6 +20,7 @@ struct Issue {
     Palettes palettes;
     Pointer pointer;
     Bytes backgroundPicture;  // four planes
+    bool operator==(const Issue&) const = default;
 };
 
 }  // namespace content

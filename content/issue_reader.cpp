@@ -32,17 +32,18 @@ IssueReading readIssue(const std::filesystem::path& folder) {
         return reading;
     }
     std::vector<DirectoryEntry> entries;
-    attempt(problems, [&] { entries = readDirectory(folder); });
+    attempt(problems, [&] { entries = parseDirectory(readDataFile(folder, DirectoryFile)); });
     if (!entries.empty()) {
         issue.articles = readArticles(folder, entries, problems);
         for (std::string& problem : unlistedArticles(folder, entries)) problems.push_back(std::move(problem));
     }
-    attempt(problems, [&] { issue.menu = readMenu(folder); });
-    attempt(problems, [&] { issue.glyphFont = readFont(folder, "font.txt", display::GlyphCount); });
-    attempt(problems, [&] { issue.textModeFont = readFont(folder, "textfont.txt", TextModeGlyphs); });
-    attempt(problems, [&] { issue.palettes = readPalettes(folder); });
-    attempt(problems, [&] { issue.pointer = readPointer(folder); });
-    attempt(problems, [&] { issue.backgroundPicture = readBackground(folder); });
+    const auto font = [&](const char* file, int glyphs) { return parseFont(file, readDataFile(folder, file), glyphs); };
+    attempt(problems, [&] { issue.menu = parseMenu(readDataFile(folder, MenuFile)); });
+    attempt(problems, [&] { issue.glyphFont = font(GlyphFontFile, display::GlyphCount); });
+    attempt(problems, [&] { issue.textModeFont = font(TextModeFontFile, TextModeGlyphs); });
+    attempt(problems, [&] { issue.palettes = parsePalettes(readDataFile(folder, PaletteFile)); });
+    attempt(problems, [&] { issue.pointer = parsePointer(readDataFile(folder, PointerFile)); });
+    attempt(problems, [&] { issue.backgroundPicture = decodeBackground(readDataFile(folder, PictureFile)); });
     return reading;
 }
 

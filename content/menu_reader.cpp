@@ -10,7 +10,6 @@
 namespace content {
 namespace {
 
-constexpr const char* MenuFile = "menu.txt";
 constexpr int MaxMenuLines = 108;
 // The selection band sits this many lines below the top of the menu window, which is this many lines high.
 constexpr int BandOffset = 11;
@@ -33,8 +32,7 @@ std::vector<int> entryLines(const Bytes& bytes) {
 
 }  // namespace
 
-Menu readMenu(const std::filesystem::path& dataDir) {
-    const Bytes bytes = readDataFile(dataDir, MenuFile);
+Menu parseMenu(const Bytes& bytes) {
     if (bytes.size() > MenuTextBytes) {
         throw ContentError(located(
             MenuFile, 0,

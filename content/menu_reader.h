@@ -3,17 +3,20 @@
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
 
 #include "content/article_record.h"
+#include "content/text_file.h"
 
 namespace content {
 
 struct Menu {
     std::array<uint8_t, MenuTextBytes> text{};  // menu.txt padded with NUL
     MenuLineTable lineTable{};                  // article on menu line t + 11, else NoArticle
+    bool operator==(const Menu&) const = default;
 };
 
-Menu readMenu(const std::filesystem::path& dataDir);
+inline constexpr const char* MenuFile = "menu.txt";
+
+Menu parseMenu(const Bytes& bytes);
 
 }  // namespace content

@@ -11,7 +11,6 @@
 namespace content {
 namespace {
 
-constexpr const char* PaletteFile = "palettes.txt";
 constexpr int MaxValue = 63;  // the DAC takes 6 bits a component
 
 [[noreturn]] void fail(int line, const std::string& what) {
@@ -65,14 +64,14 @@ void readRegisters(const std::vector<std::string>& fields, int line, display::Pa
 
 }  // namespace
 
-Palettes readPalettes(const std::filesystem::path& dataDir) {
+Palettes parsePalettes(const Bytes& bytes) {
     Palettes palettes;
     const std::map<std::string, display::DacPalette*> colourSets = {{"initial", &palettes.initial},
                                                                     {"paletteA", &palettes.paletteA},
                                                                     {"paletteB", &palettes.paletteB},
                                                                     {"paletteC", &palettes.paletteC}};
     std::map<std::string, int> seenOn;
-    const std::vector<std::string> lines = splitLines(readDataFile(dataDir, PaletteFile));
+    const std::vector<std::string> lines = splitLines(bytes);
     for (size_t i = 0; i < lines.size(); ++i) {
         const int line = static_cast<int>(i) + 1;
         std::vector<std::string> fields = words(lines[i]);

@@ -2,8 +2,8 @@
 // palette registers.
 #pragma once
 
-#include <filesystem>
 
+#include "content/text_file.h"
 #include "display/palette_types.h"
 
 namespace content {
@@ -14,8 +14,11 @@ struct Palettes {
     display::DacPalette paletteB{};
     display::DacPalette paletteC{};
     display::PaletteRegisters registers{};
+    bool operator==(const Palettes&) const = default;
 };
 
-Palettes readPalettes(const std::filesystem::path& dataDir);
+inline constexpr const char* PaletteFile = "palettes.txt";
+
+Palettes parsePalettes(const Bytes& bytes);
 
 }  // namespace content

@@ -14,7 +14,6 @@
 namespace content {
 namespace {
 
-constexpr const char* PictureFile = "background.png";
 constexpr png_uint_32 PictureWidth = 640;
 constexpr png_uint_32 PictureHeight = 480;
 constexpr int Colours = 16;
@@ -106,8 +105,8 @@ std::vector<uint8_t> decodePixels(const Bytes& file) {
 
 }  // namespace
 
-Bytes readBackground(const std::filesystem::path& dataDir) {
-    const std::vector<uint8_t> pixels = decodePixels(readDataFile(dataDir, PictureFile));
+Bytes decodeBackground(const Bytes& file) {
+    const std::vector<uint8_t> pixels = decodePixels(file);
     Bytes planes(display::PictureBytes, 0);
     for (size_t i = 0; i < pixels.size(); ++i) {
         const uint8_t index = pixels[i];

@@ -2,7 +2,6 @@
 // planes of display memory.
 #pragma once
 
-#include <filesystem>
 
 #include "content/text_file.h"
 
@@ -10,6 +9,8 @@ namespace content {
 
 // 4 planes of 38,400 bytes, plane 0 first; plane p holds bit p of each pixel's colour index, row y at
 // byte 80y, bit 7 the leftmost pixel of a byte.
-Bytes readBackground(const std::filesystem::path& dataDir);
+inline constexpr const char* PictureFile = "background.png";
+
+Bytes decodeBackground(const Bytes& file);
 
 }  // namespace content
