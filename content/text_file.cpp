@@ -3,32 +3,25 @@
 #include <algorithm>
 #include <cerrno>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "content/content_error.h"
+#include "platform/files.h"
 
 namespace content {
 namespace {
 
 // No file of an issue comes near this; a larger one is refused before it fills the memory.
-constexpr off_t MaxFileBytes = 16 << 20;
+constexpr size_t MaxFileBytes = 16 << 20;
 
 }  // namespace
 
 Bytes readDataFile(const std::filesystem::path& dataDir, const std::string& relativePath) {
-    // Opened without waiting, so that a FIFO or a device in the folder is refused instead of read.
-    const int fd = ::open((dataDir / relativePath).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) throw ContentError(located(relativePath, 0, "cannot be read"));
-    struct stat status {};
-    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-    if (!regular || status.st_size > MaxFileBytes) {
-        ::close(fd);
-        if (!regular) throw ContentError(located(relativePath, 0, "not a regular file"));
+    int error = 0;
+    const int fd = platform::openRegularFile((dataDir / relativePath).c_str(), error);
+    if (fd < 0) {
         throw ContentError(located(relativePath, 0,
-                                   std::to_string(status.st_size) + " bytes, more than " +
-                                       std::to_string(MaxFileBytes)));
+                                   error == platform::NotRegularFile ? "not a regular file" : "cannot be read"));
     }
     Bytes bytes;
     uint8_t block[65536];
@@ -36,9 +29,12 @@ Bytes readDataFile(const std::filesystem::path& dataDir, const std::string& rela
         const ssize_t got = ::read(fd, block, sizeof block);
         if (got < 0 && errno == EINTR) continue;
         if (got == 0) break;
-        if (got < 0 || bytes.size() + static_cast<size_t>(got) > MaxFileBytes) {  // a read error, or it grew
+        const bool tooLarge = got > 0 && bytes.size() + static_cast<size_t>(got) > MaxFileBytes;
+        if (got < 0 || tooLarge) {
             ::close(fd);
-            throw ContentError(located(relativePath, 0, "cannot be read"));
+            throw ContentError(located(relativePath, 0,
+                                       tooLarge ? "more than " + std::to_string(MaxFileBytes) + " bytes"
+                                                : std::string("cannot be read")));
         }
         bytes.insert(bytes.end(), block, block + got);
     }

@@ -27,6 +27,9 @@ int main(int argc, char** argv) {
     std::unique_ptr<platform::Host> window;
     try {
         window = platform::makeSdlHost({line.fullscreen, line.scale});
+    } catch (const platform::NoDisplay& error) {  // before the sound kit writes anything
+        std::fprintf(stderr, "diskmag: %s\n", error.what());
+        return 1;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "diskmag: cannot open a window: %s\n", error.what());
         return 1;

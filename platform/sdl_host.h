@@ -2,17 +2,24 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 
 #include "platform/host.h"
 
 namespace platform {
+
+// SDL found no display and fell back, unasked, to a video driver that shows nothing.
+class NoDisplay : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 struct WindowOptions {
     bool fullscreen = false;
     int scale = 0;  // the first size as a whole multiple of 640 x 480; 0: 2 when the screen has room, else 1
 };
 
-// Opens the window; throws std::runtime_error with SDL's reason when no display can be had.
+// Opens the window; throws NoDisplay, or std::runtime_error with SDL's reason when no window can be had.
 std::unique_ptr<Host> makeSdlHost(const WindowOptions& options = {});
 
 }  // namespace platform

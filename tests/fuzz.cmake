@@ -7,7 +7,8 @@ if(DISKMAG_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   set(fuzz_sound_config_sources
     ${PROJECT_SOURCE_DIR}/music/sound_config.cpp
     ${PROJECT_SOURCE_DIR}/music/sound_errors.cpp
-    ${PROJECT_SOURCE_DIR}/platform/dos_files.cpp)
+    ${PROJECT_SOURCE_DIR}/platform/dos_files.cpp
+    ${PROJECT_SOURCE_DIR}/platform/files.cpp)
   set(fuzz_module_check_sources
     ${PROJECT_SOURCE_DIR}/music/module_check.cpp
     ${PROJECT_SOURCE_DIR}/music/sound_errors.cpp)
@@ -21,6 +22,7 @@ if(DISKMAG_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     text_file)
   list(TRANSFORM issue_rules_sources PREPEND ${PROJECT_SOURCE_DIR}/content/)
   list(TRANSFORM issue_rules_sources APPEND .cpp)
+  list(APPEND issue_rules_sources ${PROJECT_SOURCE_DIR}/platform/files.cpp)
   foreach(reader directory article menu font palettes pointer picture)
     add_executable(fuzz_issue_${reader} ${CMAKE_CURRENT_LIST_DIR}/fuzz/fuzz_issue_reader.cpp ${issue_rules_sources})
     target_include_directories(fuzz_issue_${reader} PRIVATE ${PROJECT_SOURCE_DIR})
