@@ -59,14 +59,8 @@ void bringInKeepingPlace(content::Issue issue) {
     display::drawBackground();
     s.renderColumn = 0;
     if (reading) {
-        const content::ArticleRecord& record = s.articleDirectory[entry];
-        s.textSize = record.size;
-        s.textOffset = record.offset;
-        std::copy(record.name.begin(), record.name.end(), s.currentFileName.begin());
-        content::copyArticleText();
-        s.currentText = s.articleBuffer.data();
+        takeArticle(entry);
         if (const int top = topLineOf(entry); top >= 0) s.menuTopLine = static_cast<int16_t>(top);
-        display::countLines();
         redrawWindow(clampedTop(s.topLine));
     } else {
         s.currentText = s.menuText.data();

@@ -119,6 +119,17 @@ void enterMenu() {
     redrawWindow(s.menuTopLine);
 }
 
+void takeArticle(uint16_t article) {
+    auto& s = viewerState;
+    const content::ArticleRecord& record = s.articleDirectory[article];
+    s.textSize = record.size;
+    s.textOffset = record.offset;
+    std::copy(record.name.begin(), record.name.end(), s.currentFileName.begin());
+    content::copyArticleText();
+    s.currentText = s.articleBuffer.data();
+    display::countLines();
+}
+
 void openArticle() {
     auto& s = viewerState;
     const uint16_t a = s.topLine < content::MenuLineTableEntries ? s.menuLineTable[s.topLine] : content::NoArticle;
@@ -128,13 +139,7 @@ void openArticle() {
     }
     s.menuTopLine = s.topLine;
     s.viewMode = ViewMode::Article;
-    const content::ArticleRecord& record = s.articleDirectory[a];
-    s.textSize = record.size;
-    s.textOffset = record.offset;
-    std::copy(record.name.begin(), record.name.end(), s.currentFileName.begin());
-    content::copyArticleText();
-    s.currentText = s.articleBuffer.data();
-    display::countLines();
+    takeArticle(a);
     s.renderColumn = 0;
     redrawWindow(0);
     frameTick();

@@ -12,6 +12,8 @@ inline constexpr int LinesBeyondTop = 24;
 // The window drawn afresh with the current text from line top down.
 void redrawWindow(int16_t top);
 void enterMenu();
+// The article becomes the current text, its lines counted; nothing is drawn.
+void takeArticle(uint16_t article);
 void openArticle();
 // Enters the menu and runs the dispatch loop; returns when the loop takes the exit path.
 void runNavigation();
