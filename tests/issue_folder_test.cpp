@@ -22,6 +22,7 @@
 #include "core/issue_reload.h"
 #include "core/viewer_state.h"
 #include "png_fixture.h"
+#include "replay.h"
 #include "tools/content_compiler/source_writer.h"
 #include "viewer_machine.h"
 #include "window_oracle.h"
@@ -104,6 +105,12 @@ TEST(IssueFolder, AnExportedIssueReadsBackAsTheBuiltInOne) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(core::exportIssue(std::nullopt, issue), 1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "issue: not empty, so not written into\n");
+
+    writeFile(issue / "articles/vote.doc", numberedArticle(30, "a vote of my own"));
+    ASSERT_EQ(core::exportIssue(issue, "copy"), 0);
+    for (const fs::path file : {"articles/vote.doc", "menu.txt", "derelch!.s3m"}) {
+        EXPECT_EQ(readFile("copy" / file), readFile(issue / file)) << file;
+    }
 }
 
 // A walk through the issue: menu, an article, a page on, the next palette, back to the menu.
@@ -278,6 +285,17 @@ TEST(IssueFolder, EveryProblemIsTold) {
               "issue/articles/vote.doc: 2 lines, fewer than 24\n"
               "issue/font.txt:20: row must be 8 characters of '#' or '.'\n"
               "issue/pointer.txt: cannot be read\n");
+}
+
+TEST(IssueFolder, TheReplayRunnerRefusesABrokenFolder) {
+    ScratchFolder folder;
+    const fs::path issue = exported();
+    fs::remove(issue / "menu.txt");
+    replay::Options options;
+    options.issueDir = issue;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(replay::run(replay::parseScript("100 close"), options), 2);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "issue/menu.txt: cannot be read\n");
 }
 
 TEST(IssueFolder, AGoodFolderIsSummedUp) {
