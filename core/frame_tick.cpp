@@ -3,7 +3,6 @@
 #include "core/frame_tick.h"
 
 #include "content/article_output.h"
-#include "core/issue_reload.h"
 #include "core/key_latch.h"
 #include "display/cursor.h"
 #include "display/screen.h"
@@ -81,7 +80,6 @@ void frameTick() {
     auto& host = platform::host();
     host.waitRetrace();
     if (host.closeRequested()) s.quitRequested = 1;  // closing the window is QUIT
-    bringInChangedIssue();
     if (s.cursorState == CursorState::Shown) {
         s.prevMouseButtons = s.mouseButtons;
         const platform::MouseReading reading = platform::mouseRead();

@@ -6,6 +6,7 @@
 
 #include "content/content_store.h"
 #include "core/frame_tick.h"
+#include "core/issue_reload.h"
 #include "core/key_latch.h"
 #include "core/viewer_state.h"
 #include "display/cursor.h"
@@ -63,6 +64,7 @@ void lineDown() {
 
 Next dispatchPass() {
     auto& s = viewerState;
+    bringInChangedIssue();  // between passes, where no scroll or command is under way
     const uint8_t k = s.lastScancode;
     const bool menu = s.viewMode == ViewMode::Menu;
     if (menu) {

@@ -355,6 +355,34 @@ TEST(IssueFolder, TheWatchKeepsThePlaceAndSurvivesABrokenSave) {
     EXPECT_EQ(movedTop, 1);
 }
 
+TEST(IssueFolder, AChangeSavedDuringAScrollLeavesAWholeWindow) {
+    ViewerMachine viewer;
+    const fs::path issue = exported();
+    const fs::path articleFile = issue / firstArticleFile();
+    writeFile(articleFile, numberedArticle(100, "before"));
+    const std::string after = numberedArticle(100, "after the save");
+
+    viewer.showIssue(issue);
+    core::watchIssueFolder(issue);
+    viewer.withoutMouse();
+    viewer.script("500 press Return\n550 release Return\n700 press Down\n1300 release Down");
+    for (int ms = 800; ms < 1300; ms += 37) viewer.at(ms, [&] { writeFile(articleFile, after); });
+    int16_t top = -1;
+    uint32_t ringTop = 0;
+    viewer.at(1500, [&] {
+        top = viewerState.topLine;
+        ringTop = viewerState.ringTop;
+    });
+    viewer.capture(1500, "after");
+    viewer.script("1600 close");
+    EXPECT_EQ(viewer.run(), 0);
+    core::stopWatchingIssueFolder();
+    EXPECT_GT(top, 10);
+    EXPECT_EQ(screenDifferences(viewer.frame("after"), expectedScreen(shownLines(after), restingSlots(ringTop, top, 101), ringTop, false),
+                                builtin::initialPalette),
+              0);
+}
+
 TEST(CommandLine, HelpVersionAndOptionErrors) {
     const ProgramRun help = runDiskmag("--help");
     EXPECT_EQ(help.exitCode, 0);
