@@ -21,6 +21,7 @@
 #include "core/issue_folder.h"
 #include "core/issue_reload.h"
 #include "core/viewer_state.h"
+#include "platform/vga.h"
 #include "png_fixture.h"
 #include "replay.h"
 #include "tools/content_compiler/source_writer.h"
@@ -381,6 +382,43 @@ TEST(IssueFolder, AChangeSavedDuringAScrollLeavesAWholeWindow) {
     EXPECT_EQ(screenDifferences(viewer.frame("after"), expectedScreen(shownLines(after), restingSlots(ringTop, top, 101), ringTop, false),
                                 builtin::initialPalette),
               0);
+}
+
+// The palettes file with one palette's colours all set to r,g,b.
+void setPalette(const fs::path& file, const std::string& name, const std::string& colour) {
+    std::string text;
+    for (const std::string& line : fileLines(readFile(file))) {
+        std::string replaced = name;
+        for (int i = 0; i < 16; ++i) replaced += " " + colour;
+        text += (line.rfind(name + " ", 0) == 0 ? replaced : line) + "\n";
+    }
+    writeFile(file, text);
+}
+
+TEST(IssueFolder, ThePaletteInForceTakesItsNewColours) {
+    ViewerMachine viewer;
+    const fs::path issue = exported();
+    viewer.showIssue(issue);
+    core::watchIssueFolder(issue);
+    viewer.withoutMouse();
+    const auto dac = [] {
+        display::DacPalette p;
+        for (int i = 0; i < 48; ++i) p[i] = platform::vga().dacColour(i / 3)[i % 3];
+        return p;
+    };
+    display::DacPalette initial{}, cycled{};
+    viewer.at(500, [&] { setPalette(issue / "palettes.txt", "initial", "1,2,3"); });
+    viewer.at(700, [&] { initial = dac(); });
+    viewer.script("800 press F3\n850 release F3");  // paletteB
+    viewer.at(1000, [&] { setPalette(issue / "palettes.txt", "paletteB", "4,5,6"); });
+    viewer.at(1200, [&] { cycled = dac(); });
+    viewer.script("1300 close");
+    EXPECT_EQ(viewer.run(), 0);
+    core::stopWatchingIssueFolder();
+    for (size_t i = 0; i < 48; ++i) {
+        EXPECT_EQ(initial[i], i % 3 + 1) << i;
+        EXPECT_EQ(cycled[i], i % 3 + 4) << i;
+    }
 }
 
 TEST(CommandLine, HelpVersionAndOptionErrors) {
