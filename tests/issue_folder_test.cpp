@@ -169,6 +169,20 @@ TEST(IssueFolder, AChangedArticleAndAChangedMenuShowUp) {
               0);
 }
 
+TEST(IssueFolder, TheTunesComeFromTheFolder) {
+    ViewerMachine viewer;
+    const fs::path issue = exported();
+    for (const char* tune : {"derelch!.s3m", "i!hate!u.mod", "tilbury2.mod"}) fs::remove(tune);
+    fs::remove(issue / "tilbury2.mod");
+    viewer.showIssue(issue);
+    int16_t tuneShown = -1;
+    viewer.script("500 press F2\n550 release F2");
+    viewer.at(650, [&] { tuneShown = viewerState.tuneIndex; });
+    viewer.script("700 press F2\n750 release F2\n1000 close");
+    EXPECT_EQ(viewer.run(), 1);  // the sound kit's error: the third tune is in neither folder
+    EXPECT_EQ(tuneShown, 1);     // the first two played from the issue's folder
+}
+
 // A change that breaks a rule, the message it must give (after the folder's name), and the file's line.
 struct BrokenFolder {
     std::string name;
