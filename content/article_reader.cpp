@@ -110,6 +110,7 @@ std::vector<std::string> unlistedArticles(const std::filesystem::path& dataDir,
     std::error_code error;
     for (const auto& file : std::filesystem::directory_iterator(dataDir / "articles", error)) {
         const std::string name = file.path().filename().string();
+        if (!isDosName(name)) continue;  // not an article: an editor's swap or backup file, say
         const bool listed = std::any_of(entries.begin(), entries.end(),
                                         [&](const DirectoryEntry& entry) { return entry.name == name; });
         if (!listed) problems.push_back(located("articles/" + name, 0, std::string("not listed in ") + DirectoryFile));

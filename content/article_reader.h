@@ -35,7 +35,8 @@ struct Articles {
 Articles readArticles(const std::filesystem::path& dataDir, const std::vector<DirectoryEntry>& entries,
                       std::vector<std::string>& problems);
 
-// A problem for each file of articles/ the directory does not name, by name.
+// A problem for each file of articles/ with an article's name (lower-case 8.3) that the directory does not
+// name, by name; other files there (an editor's swap and backup files) are no business of the issue's.
 std::vector<std::string> unlistedArticles(const std::filesystem::path& dataDir,
                                           const std::vector<DirectoryEntry>& entries);
 

@@ -223,7 +223,11 @@ std::string pictureOf(png_uint_32 width, png_uint_32 height, int colourType, int
 
 const BrokenFolder BrokenFolders[] = {
     {"MissingFile", [](const fs::path& d) { fs::remove(d / "pointer.txt"); }, "/pointer.txt: cannot be read"},
-    {"ExtraArticle", [](const fs::path& d) { writeFile(d / "articles/extra.doc", numberedArticle(30, "x")); },
+    {"ExtraArticle",
+     [](const fs::path& d) {
+         writeFile(d / "articles/extra.doc", numberedArticle(30, "x"));
+         for (const char* editorsOwn : {".help.doc.swp", "help.doc~", "#help.doc#"}) writeFile(d / "articles" / editorsOwn, "");
+     },
      "/articles/extra.doc: not listed in directory.txt"},
     {"ArticleTooLong",
      [](const fs::path& d) { writeFile(d / "articles/vote.doc", crlfText(std::vector<std::string>(24)) + std::string(9950, 'a') + "\r\n"); },
