@@ -1,7 +1,7 @@
 #include "content/builtin_issue.h"
 
 #include "builtin_content.h"
-#include "platform/scanout.h"
+#include "devices/scanout.h"
 
 namespace content {
 

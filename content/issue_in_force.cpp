@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "core/viewer_state.h"
-#include "platform/scanout.h"
+#include "state/viewer_state.h"
+#include "devices/scanout.h"
 
 namespace content {
 namespace {

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "content/article_record.h"
+#include "state/article_record.h"
 #include "content/text_file.h"
 
 namespace content {

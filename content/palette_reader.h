@@ -2,9 +2,8 @@
 // palette registers.
 #pragma once
 
-
 #include "content/text_file.h"
-#include "display/palette_types.h"
+#include "state/palette_types.h"
 
 namespace content {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "content/text_file.h"
-#include "display/palette_types.h"
+#include "state/palette_types.h"
 
 namespace content {
 

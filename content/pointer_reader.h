@@ -1,9 +1,8 @@
 // The mouse pointer, drawn in text: 16 rows of 16 characters, 'K' black, 'W' white, '.' see-through.
 #pragma once
 
-
 #include "content/text_file.h"
-#include "display/palette_types.h"
+#include "state/palette_types.h"
 
 namespace content {
 

@@ -1,12 +1,9 @@
 #include "content/text_file.h"
 
 #include <algorithm>
-#include <cerrno>
-
-#include <unistd.h>
 
 #include "content/content_error.h"
-#include "platform/files.h"
+#include "devices/files.h"
 
 namespace content {
 namespace {
@@ -26,19 +23,18 @@ Bytes readDataFile(const std::filesystem::path& dataDir, const std::string& rela
     Bytes bytes;
     uint8_t block[65536];
     for (;;) {
-        const ssize_t got = ::read(fd, block, sizeof block);
-        if (got < 0 && errno == EINTR) continue;
+        const long got = platform::readFile(fd, block, sizeof block, error);
         if (got == 0) break;
         const bool tooLarge = got > 0 && bytes.size() + static_cast<size_t>(got) > MaxFileBytes;
         if (got < 0 || tooLarge) {
-            ::close(fd);
+            platform::closeFile(fd);
             throw ContentError(located(relativePath, 0,
                                        tooLarge ? "more than " + std::to_string(MaxFileBytes) + " bytes"
                                                 : std::string("cannot be read")));
         }
         bytes.insert(bytes.end(), block, block + got);
     }
-    ::close(fd);
+    platform::closeFile(fd);
     return bytes;
 }
 

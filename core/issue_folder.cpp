@@ -9,8 +9,8 @@
 #include "content/issue_in_force.h"
 #include "content/issue_reader.h"
 #include "content/issue_writer.h"
-#include "music/tunes.h"
-#include "platform/dos_files.h"
+#include "core/tunes.h"
+#include "devices/dos_files.h"
 
 namespace core {
 namespace {

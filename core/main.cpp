@@ -1,4 +1,4 @@
-// The viewer in a window of its own. Everything about an issue folder is settled before the window opens
+// The viewer in a window of its own, with SDL2 audio. Everything about an issue folder is settled before the window opens
 // or a sound is made.
 #include <cstdio>
 #include <exception>
@@ -8,8 +8,10 @@
 #include "core/issue_folder.h"
 #include "core/issue_reload.h"
 #include "core/startup.h"
-#include "platform/host.h"
-#include "platform/sdl_host.h"
+#include "devices/console.h"
+#include "hosts/host.h"
+#include "hosts/sdl/sdl_audio.h"
+#include "hosts/sdl/sdl_host.h"
 
 int main(int argc, char** argv) {
     core::CommandLine line;
@@ -24,9 +26,10 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    platform::PcConsole console;
     std::unique_ptr<platform::Host> window;
     try {
-        window = platform::makeSdlHost({line.fullscreen, line.scale});
+        window = platform::makeSdlHost(console, {line.fullscreen, line.scale});
     } catch (const platform::NoDisplay& error) {  // before the sound kit writes anything
         std::fprintf(stderr, "diskmag: %s\n", error.what());
         return 1;
@@ -35,7 +38,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     platform::setHost(window.get());
+    platform::useSdlAudio();
     const int exitCode = core::processEntry();
+    platform::useAudioBackend(nullptr);
     platform::setHost(nullptr);
     return exitCode;
 }

@@ -8,11 +8,12 @@
 #include "core/frame_tick.h"
 #include "core/issue_reload.h"
 #include "core/key_latch.h"
-#include "core/viewer_state.h"
+#include "core/scrolling.h"
 #include "display/cursor.h"
 #include "display/screen.h"
 #include "display/text_layout.h"
 #include "display/text_window.h"
+#include "state/viewer_state.h"
 
 namespace core {
 
@@ -45,7 +46,7 @@ void pageAction(uint8_t key) {
 void lineUp() {
     auto& s = viewerState;
     if (s.topLine > 0) {
-        display::scrollUp();
+        scrollUp();
         --s.topLine;
     } else {
         frameTick();
@@ -55,7 +56,7 @@ void lineUp() {
 void lineDown() {
     auto& s = viewerState;
     if (s.topLine + LinesBeyondTop < s.lineCount) {
-        display::scrollDown();
+        scrollDown();
         ++s.topLine;
     } else {
         frameTick();

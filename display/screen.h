@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "display/palette_types.h"
+#include "state/palette_types.h"
 
 namespace display {
 

@@ -5,13 +5,13 @@ option(DISKMAG_FUZZ "Build the libFuzzer targets (Clang only)" OFF)
 if(DISKMAG_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   set(fuzz_flags -fsanitize=fuzzer,address,undefined -fno-omit-frame-pointer)
   set(fuzz_sound_config_sources
-    ${PROJECT_SOURCE_DIR}/music/sound_config.cpp
-    ${PROJECT_SOURCE_DIR}/music/sound_errors.cpp
-    ${PROJECT_SOURCE_DIR}/platform/dos_files.cpp
-    ${PROJECT_SOURCE_DIR}/platform/files.cpp)
+    ${PROJECT_SOURCE_DIR}/soundkit/sound_config.cpp
+    ${PROJECT_SOURCE_DIR}/soundkit/sound_errors.cpp
+    ${PROJECT_SOURCE_DIR}/devices/dos_files.cpp
+    ${PROJECT_SOURCE_DIR}/devices/files.cpp)
   set(fuzz_module_check_sources
-    ${PROJECT_SOURCE_DIR}/music/module_check.cpp
-    ${PROJECT_SOURCE_DIR}/music/sound_errors.cpp)
+    ${PROJECT_SOURCE_DIR}/soundkit/module_check.cpp
+    ${PROJECT_SOURCE_DIR}/soundkit/sound_errors.cpp)
   foreach(fuzzer sound_config module_check)
     add_executable(fuzz_${fuzzer} ${CMAKE_CURRENT_LIST_DIR}/fuzz/fuzz_${fuzzer}.cpp ${fuzz_${fuzzer}_sources})
     target_include_directories(fuzz_${fuzzer} PRIVATE ${PROJECT_SOURCE_DIR})
@@ -22,7 +22,7 @@ if(DISKMAG_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     text_file)
   list(TRANSFORM issue_rules_sources PREPEND ${PROJECT_SOURCE_DIR}/content/)
   list(TRANSFORM issue_rules_sources APPEND .cpp)
-  list(APPEND issue_rules_sources ${PROJECT_SOURCE_DIR}/platform/files.cpp)
+  list(APPEND issue_rules_sources ${PROJECT_SOURCE_DIR}/devices/files.cpp ${PROJECT_SOURCE_DIR}/hosts/media/png_reader.cpp)
   foreach(reader directory article menu font palettes pointer picture)
     add_executable(fuzz_issue_${reader} ${CMAKE_CURRENT_LIST_DIR}/fuzz/fuzz_issue_reader.cpp ${issue_rules_sources})
     target_include_directories(fuzz_issue_${reader} PRIVATE ${PROJECT_SOURCE_DIR})

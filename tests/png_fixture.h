@@ -1,4 +1,4 @@
-// Test pictures: PNG files of any size, colour type, bit depth and palette, made with libpng.
+// Test pictures: PNG files of any size, colour type, bit depth and palette, made with the project's encoder.
 #pragma once
 
 #include <png.h>
