@@ -1,5 +1,6 @@
 #include "content/picture_writer.h"
 
+#include "devices/scanout.h"
 #include "hosts/media/png_writer.h"
 
 namespace content {
@@ -7,7 +8,7 @@ namespace {
 
 constexpr uint32_t Width = 640;
 constexpr uint32_t Height = 480;
-constexpr int Colours = 16;
+constexpr size_t Colours = 16;
 
 }  // namespace
 
@@ -17,11 +18,9 @@ Bytes encodeBackground(const Bytes& planes, const display::DacPalette& palette) 
     image.height = Height;
     image.colours = platform::PngImage::Colours::Indexed;
     image.bitDepth = 4;
-    for (int i = 0; i < Colours; ++i) {
-        const auto level = [&](int component) {
-            return static_cast<uint8_t>((palette[static_cast<size_t>(i * 3 + component)] * 255 + 31) / 63);
-        };
-        image.palette.push_back({level(0), level(1), level(2)});
+    for (size_t i = 0; i < Colours * 3; i += 3) {
+        image.palette.push_back(
+            {platform::dacTo8Bit(palette[i]), platform::dacTo8Bit(palette[i + 1]), platform::dacTo8Bit(palette[i + 2])});
     }
     // Each pixel's index gathered from its bit in the four planes.
     image.samples.resize(static_cast<size_t>(Width) * Height);
