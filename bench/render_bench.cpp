@@ -55,7 +55,7 @@ void plainWindowLoop(benchmark::State& state) {
             const uint32_t row = display::WindowScreenOffset + 80 * y;
             for (uint32_t i = 0; i < display::SlotRowBytes; ++i) {
                 const uint32_t text = display::textRing[src + i] ^ invert;
-                const uint32_t ground = text | builtin::backgroundPicture[row + i];
+                const uint32_t ground = text | viewerState.backgroundPicture[row + i];
                 planes[row + i] = ground | text << 8 | text << 16 | text << 24;
             }
             src = (src + display::SlotRowBytes) % display::RingBytes;

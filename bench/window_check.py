@@ -2,8 +2,10 @@
 
 idle_wakeups_per_s: the main thread's voluntary context switches a second over 10 s of the idle menu.
 idle_cpu_percent: the whole process's CPU over 30 s of the idle menu, in % of one core.
-startup_vs_minimal_sdl: exec to the first picture, the viewer's menu against bench/minimal_window's one
-  640 x 480 frame (medians of 9 interleaved rounds), both timed by bench/first_present.cpp.
+startup_vs_minimal_sdl: exec to the first picture, the viewer's menu in a 640 x 480 window (--scale 1)
+  against bench/minimal_window's one 640 x 480 frame in a window of that size (medians of 9 interleaved
+  rounds), both timed by bench/first_present.cpp. The viewer's start-up at its own window size (twice as
+  large on a display that has room, which costs software GL four times the pixels) is printed beside it.
 huge_window_idle_cpu_percent: idle CPU over 30 s after the window was made 16384 x 16384 and had drawn
   itself at that size (the redraws that the resize asks for are not idle).
 """
@@ -62,9 +64,11 @@ def firstPictureSeconds(command):
 
 def startup():
     minimal = [os.path.abspath(os.path.join(build, "bench", "minimal_window"))]
-    rounds = [(firstPictureSeconds(viewer), firstPictureSeconds(minimal)) for _ in range(9)]
-    ours, floor = statistics.median(r[0] for r in rounds), statistics.median(r[1] for r in rounds)
-    print(f"start-up to the first picture: viewer {ours * 1000:.0f} ms, minimal SDL2 program {floor * 1000:.0f} ms")
+    commands = [viewer + ["--scale", "1"], minimal, viewer]
+    rounds = [[firstPictureSeconds(command) for command in commands] for _ in range(9)]
+    ours, floor, ownSize = (statistics.median(r[i] for r in rounds) for i in range(3))
+    print(f"start-up to the first picture: viewer {ours * 1000:.0f} ms, minimal SDL2 program {floor * 1000:.0f} ms;"
+          f" viewer at its own window size {ownSize * 1000:.0f} ms")
     report("startup_vs_minimal_sdl", ours / floor, 1.1)
 
 

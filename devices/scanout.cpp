@@ -15,9 +15,9 @@
 
 namespace platform {
 
-extern const std::array<uint8_t, 4096> textModeFont;
-
 namespace {
+
+const uint8_t* textModeGlyphs = textModeFont.data();
 
 using Colours = std::array<uint32_t, 16>;
 
@@ -114,7 +114,7 @@ void textRows(const Vga& adapter, int first, int count, uint32_t* out, int pitch
         const int row = y / TextCellRows, line = y % TextCellRows;
         for (int column = 0; column < TextColumns; ++column) {
             const uint16_t cell = adapter.textCell(column, row);
-            const uint8_t glyph = textModeFont[(cell & 0xFF) * TextCellRows + line];
+            const uint8_t glyph = textModeGlyphs[(cell & 0xFF) * TextCellRows + line];
             const uint32_t fg = colours[(cell >> 8) & 0x0F];
             const uint32_t bg = colours[(cell >> 12) & 0x07];
             for (int x = 0; x < 8; ++x) out[column * 8 + x] = (glyph & (0x80 >> x)) ? fg : bg;
@@ -166,5 +166,7 @@ bool writeScreenshot(const std::string& path) {
     scanOut(vga(), frame);
     return writePng(path, frame);
 }
+
+void loadTextModeFont(const uint8_t* glyphs) { textModeGlyphs = glyphs ? glyphs : textModeFont.data(); }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 // Graphics mode gives 640 x 480; text mode 640 x 400 (80 x 25 cells of 8 x 16).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -27,6 +28,14 @@ void scanOutRows(const Vga& adapter, int first, int count, uint32_t* pixels, int
                  ScanOutPath path = bestScanOutPath());
 // The whole picture.
 void scanOut(const Vga& adapter, Frame& frame);
+
+// The adapter's own text-mode font: 256 glyphs of 16 rows, one byte a row.
+extern const std::array<uint8_t, 4096> textModeFont;
+
+// The 256 glyphs of 16 rows text mode shows from now on, as a font loaded into the adapter; nullptr goes
+// back to the built-in one. The glyphs must stay in memory while loaded.
+void loadTextModeFont(const uint8_t* glyphs);
+
 
 // The adapter's current scan-out, written as a PNG; false when the file cannot be written.
 bool writeScreenshot(const std::string& path);

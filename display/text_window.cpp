@@ -64,7 +64,7 @@ void blitWindow(uint32_t start) {
     const bool menu = viewerState.viewMode == ViewMode::Menu;
     uint32_t src = start % RingBytes;
     uint32_t dst = WindowScreenOffset;
-    const uint8_t* bg = builtin::backgroundPicture.data() + WindowScreenOffset;
+    const uint8_t* bg = viewerState.backgroundPicture + WindowScreenOffset;
     for (int y = 0; y < WindowRows; ++y) {
         const uint8_t invert = (menu && y >= BandFirstRow && y <= BandLastRow) ? 0xFF : 0x00;
         vga.writeWords(dst, SlotRowBytes,

@@ -23,7 +23,7 @@ void referenceBlitWindow(uint32_t start) {
     const bool menu = viewerState.viewMode == ViewMode::Menu;
     uint32_t src = start % display::RingBytes;
     uint32_t dst = display::WindowScreenOffset;
-    const uint8_t* bg = builtin::backgroundPicture.data() + display::WindowScreenOffset;
+    const uint8_t* bg = viewerState.backgroundPicture + display::WindowScreenOffset;
     std::array<uint8_t, display::SlotRowBytes> text;
     std::array<uint8_t, display::SlotRowBytes> ground;
     for (int y = 0; y < display::WindowRows; ++y) {
