@@ -16,6 +16,7 @@ public:
     virtual void unlock() = 0;
 };
 
-AudioBackend& sdlAudioBackend();
+// The real output: SDL2 audio on the desktop, Web Audio in the page.
+AudioBackend& systemAudioBackend();
 
 }  // namespace platform

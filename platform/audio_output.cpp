@@ -10,7 +10,7 @@ namespace {
 
 AudioBackend* current = nullptr;
 
-AudioBackend& backend() { return current ? *current : sdlAudioBackend(); }
+AudioBackend& backend() { return current ? *current : systemAudioBackend(); }
 
 // A backend is changed only while no output is open, so the old one has nothing left to close.
 void switchTo(AudioBackend* next) {

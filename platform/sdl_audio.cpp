@@ -83,7 +83,7 @@ bool SdlAudio::close() {
 
 }  // namespace
 
-AudioBackend& sdlAudioBackend() {
+AudioBackend& systemAudioBackend() {
     static SdlAudio backend;
     return backend;
 }

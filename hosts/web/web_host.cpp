@@ -1,0 +1,232 @@
+// The page's backend on emscripten's html5 API. The adapter's scan-out goes to the canvas with
+// putImageData (the page scales it by whole multiples, never blurred); keys arrive by their physical
+// position (KeyboardEvent.code) and the mouse in 640 x 480 screen pixels. The viewer's waits become
+// awaits of the browser's animation frames, paced by a 60 Hz clock of their own whatever the monitor's
+// rate, so that the page lives while the viewer blocks.
+#include "hosts/web/web_host.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "hosts/web/key_codes.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/scanout.h"
+#include "platform/vga.h"
+
+namespace hosts::web {
+
+namespace {
+
+constexpr double FramePeriodMs = 1000.0 / platform::RefreshHz;
+constexpr const char* CanvasTarget = "#screen";
+const char* const WindowTarget = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+
+// Shows the RGBA picture on the canvas, resizing it (and the page's scaling) when the mode changed.
+EM_JS(void, showPicture, (const uint8_t* rgba, int width, int height), {
+    const canvas = document.getElementById('screen');
+    if (canvas.width !== width || canvas.height !== height) {
+        canvas.width = width;
+        canvas.height = height;
+        Module.page.layout();
+    }
+    const picture = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
+    canvas.getContext('2d').putImageData(picture, 0, 0);
+});
+
+// The canvas's place on the page, to map mouse positions to the screen.
+EM_JS(void, canvasBox, (double* box), {
+    const r = document.getElementById('screen').getBoundingClientRect();
+    HEAPF64.set([r.left, r.top, r.width, r.height], box >> 3);
+});
+
+// Resolves at the first animation frame that comes at most a millisecond before the deadline, or, when
+// woken, at once: input calls Module.diskmagWake.
+EM_ASYNC_JS(void, awaitFrame, (double deadlineMs, int wakeOnInput), {
+    await new Promise(resolve => {
+        let frame = 0;
+        const done = () => {
+            cancelAnimationFrame(frame);
+            Module.diskmagWake = null;
+            resolve();
+        };
+        const tick = () => {
+            if (performance.now() >= deadlineMs - 1) done();
+            else frame = requestAnimationFrame(tick);
+        };
+        frame = requestAnimationFrame(tick);
+        Module.diskmagWake = wakeOnInput ? done : null;
+    });
+});
+
+EM_JS(void, wakeWaiter, (), {
+    if (Module.diskmagWake) Module.diskmagWake();
+});
+
+struct InputEvent {
+    enum class Kind { Key, Button, Motion } kind;
+    int code = 0;  // host scancode, or button number
+    bool pressed = false;
+    int x = 0, y = 0;
+};
+
+class WebHost : public platform::Host {
+public:
+    WebHost();
+    ~WebHost() override;
+
+    void waitRetrace() override { wait(false); }
+    void waitInput() override { wait(true); }
+    uint64_t nowMicroseconds() const override { return static_cast<uint64_t>((emscripten_get_now() - startMs_) * 1000.0); }
+    bool closeRequested() const override { return false; }
+
+private:
+    static EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* event, void* self);
+    static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* event, void* self);
+
+    void arrive(const InputEvent& event);
+    void present();
+    void wait(bool returnOnInput);
+    // Delivers what has arrived, in arrival order; true when something was delivered.
+    bool deliver(bool oneOnly);
+    bool pressedThisWait(const InputEvent& release) const;
+
+    double startMs_ = emscripten_get_now();
+    platform::Frame frame_;
+    std::vector<uint8_t> rgba_;
+    uint64_t presentedChange_ = 0;
+    bool presentedOnce_ = false;
+    // What the canvas shows, to tell a real change from bytes written back as they were (the pointer).
+    std::unique_ptr<platform::Vga> shown_ = std::make_unique<platform::Vga>();
+
+    std::deque<InputEvent> arrived_;
+    // A release that meets its press in one wait (a synthetic or remote keystroke, a quick click) is held
+    // back to the next wait with every event after it, so that the program sees the press at least once
+    // and the events still in their order.
+    std::vector<InputEvent> pressesThisWait_;
+    bool heldBack_ = false;
+};
+
+WebHost::WebHost() {
+    emscripten_set_keydown_callback(WindowTarget, this, true, &WebHost::onKey);
+    emscripten_set_keyup_callback(WindowTarget, this, true, &WebHost::onKey);
+    emscripten_set_mousedown_callback(CanvasTarget, this, true, &WebHost::onMouse);
+    emscripten_set_mouseup_callback(WindowTarget, this, true, &WebHost::onMouse);
+    emscripten_set_mousemove_callback(WindowTarget, this, true, &WebHost::onMouse);
+    present();
+}
+
+// A late event must not reach a host that is gone.
+WebHost::~WebHost() {
+    emscripten_set_keydown_callback(WindowTarget, nullptr, true, nullptr);
+    emscripten_set_keyup_callback(WindowTarget, nullptr, true, nullptr);
+    emscripten_set_mousedown_callback(CanvasTarget, nullptr, true, nullptr);
+    emscripten_set_mouseup_callback(WindowTarget, nullptr, true, nullptr);
+    emscripten_set_mousemove_callback(WindowTarget, nullptr, true, nullptr);
+}
+
+EM_BOOL WebHost::onKey(int type, const EmscriptenKeyboardEvent* event, void* self) {
+    const int code = hostScancodeFromKeyCode(event->code);
+    if (code < 0) return false;
+    static_cast<WebHost*>(self)->arrive({InputEvent::Kind::Key, code, type == EMSCRIPTEN_EVENT_KEYDOWN});
+    // The browser's own meaning of the key (scrolling, find, reload) is kept from it, but not its shortcuts.
+    return !event->ctrlKey && !event->metaKey;
+}
+
+EM_BOOL WebHost::onMouse(int type, const EmscriptenMouseEvent* event, void* self) {
+    double box[4];
+    canvasBox(box);
+    if (box[2] <= 0 || box[3] <= 0) return false;
+    const int x = static_cast<int>((event->clientX - box[0]) * 640 / box[2]);
+    const int y = static_cast<int>((event->clientY - box[1]) * 480 / box[3]);
+    auto* host = static_cast<WebHost*>(self);
+    host->arrive({InputEvent::Kind::Motion, 0, false, x, y});
+    if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) return false;
+    const int button = event->button == 0 ? 0 : event->button == 2 ? 1 : event->button == 1 ? 2 : -1;
+    if (button >= 0) host->arrive({InputEvent::Kind::Button, button, type == EMSCRIPTEN_EVENT_MOUSEDOWN});
+    return type == EMSCRIPTEN_EVENT_MOUSEDOWN;
+}
+
+void WebHost::arrive(const InputEvent& event) {
+    arrived_.push_back(event);
+    wakeWaiter();
+}
+
+void WebHost::present() {
+    const platform::Vga& adapter = platform::vga();
+    const uint64_t change = adapter.changeCount();
+    if (presentedOnce_ && (change == presentedChange_ || platform::sameScanOut(adapter, *shown_))) {
+        presentedChange_ = change;
+        return;
+    }
+    *shown_ = adapter;
+    platform::scanOut(adapter, frame_);
+    rgba_.resize(frame_.pixels.size() * 4);
+    for (size_t i = 0; i < frame_.pixels.size(); ++i) {
+        const uint32_t p = frame_.pixels[i];
+        rgba_[4 * i] = static_cast<uint8_t>(p >> 16);
+        rgba_[4 * i + 1] = static_cast<uint8_t>(p >> 8);
+        rgba_[4 * i + 2] = static_cast<uint8_t>(p);
+        rgba_[4 * i + 3] = 255;
+    }
+    showPicture(rgba_.data(), frame_.width, frame_.height);
+    presentedChange_ = change;
+    presentedOnce_ = true;
+}
+
+bool WebHost::pressedThisWait(const InputEvent& release) const {
+    for (const InputEvent& press : pressesThisWait_)
+        if (press.kind == release.kind && press.code == release.code) return true;
+    return false;
+}
+
+bool WebHost::deliver(bool oneOnly) {
+    bool delivered = false;
+    while (!heldBack_ && !arrived_.empty()) {
+        const InputEvent event = arrived_.front();
+        const bool release = event.kind != InputEvent::Kind::Motion && !event.pressed;
+        if (release && pressedThisWait(event)) {
+            heldBack_ = true;
+            break;
+        }
+        arrived_.pop_front();
+        switch (event.kind) {
+        case InputEvent::Kind::Key:
+            platform::hostKeyEvent(event.code, event.pressed);
+            break;
+        case InputEvent::Kind::Button:
+            platform::hostMouseButton(event.code, event.pressed);
+            break;
+        case InputEvent::Kind::Motion:
+            platform::hostMouseMotion(event.x, event.y);
+            break;
+        }
+        if (event.kind != InputEvent::Kind::Motion && event.pressed) pressesThisWait_.push_back(event);
+        delivered = true;
+        if (oneOnly) break;
+    }
+    return delivered;
+}
+
+void WebHost::wait(bool returnOnInput) {
+    present();
+    const double now = emscripten_get_now() - startMs_;
+    const double deadline = startMs_ + (static_cast<uint64_t>(now / FramePeriodMs) + 1) * FramePeriodMs;
+    pressesThisWait_.clear();
+    heldBack_ = false;
+    for (;;) {
+        if (deliver(returnOnInput) && returnOnInput) return;
+        if (emscripten_get_now() >= deadline - 1) return;
+        awaitFrame(deadline, returnOnInput && !heldBack_);
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<platform::Host> makeWebHost() { return std::make_unique<WebHost>(); }
+
+}  // namespace hosts::web
