@@ -1,11 +1,13 @@
 // The page around the viewer: the canvas's whole-multiple scaling, the start of sound on the first
-// gesture, "midas.cfg" kept between visits, downloads for SAVE, the print page for PRINT, and the end
-// screen with its "read again". The viewer (diskmag.js) calls in through Module.page; everything else
+// gesture, the viewer's folder (its "midas.cfg" kept between visits, every other file it writes, as SAVE
+// does, handed to the user as a download), the print page for PRINT, and the end screen with its
+// "read again". The viewer (diskmag.js) calls in through Module.page; everything else
 // stays inside this function, since the viewer's script declares its own globals.
 (() => {
 'use strict';
 
-const ConfigPath = '/issue/midas.cfg';
+const Folder = '/issue/';
+const ConfigPath = Folder + 'midas.cfg';
 const ConfigKey = 'diskmag/midas.cfg';
 
 // Code page 437 as Unicode, for the print page: the control codes show as the PC's glyphs, except the
@@ -18,7 +20,6 @@ const Cp437 = '\u0000☺☻♥♦♣♠•◘\t\n♂♀\r♫☼►◄↕‼¶§�
 const element = id => document.getElementById(id);
 let runOutput = [];
 let gestured = false;
-let storedConfig = null;
 
 // Tests ask for the first bytes the audio source gives with ?tap=BYTES.
 const tapWanted = Number(new URLSearchParams(location.search).get('tap') || 0);
@@ -37,18 +38,15 @@ function restoreConfig() {
   if (text !== null) Module.FS.writeFile(ConfigPath, base64ToBytes(text));
 }
 
-function storeConfig() {
-  let bytes;
-  try {
-    bytes = Module.FS.readFile(ConfigPath);
-  } catch (error) {
-    return;  // not written yet
-  }
-  const text = bytesToBase64(bytes);
-  if (text !== storedConfig) {
-    localStorage.setItem(ConfigKey, text);
-    storedConfig = text;
-  }
+// The viewer replaces a file whole by renaming a finished temporary file over its name.
+function watchFolder() {
+  const rename = Module.FS.rename;
+  Module.FS.rename = (from, to) => {
+    rename(from, to);
+    const path = to.startsWith('/') ? to : Module.FS.cwd() + '/' + to;
+    if (path === ConfigPath) localStorage.setItem(ConfigKey, bytesToBase64(Module.FS.readFile(path)));
+    else if (path.startsWith(Folder)) download(path.slice(Folder.length), Module.FS.readFile(path));
+  };
 }
 
 // The largest whole multiple of 640 x 480 that fits; text mode (640 x 400) fills the same 4:3 area.
@@ -120,7 +118,6 @@ function printText(bytes) {
 }
 
 function showEnd(exitCode) {
-  storeConfig();
   element('screen').style.display = 'none';
   element('message').textContent = runOutput.join('\n');
   element('end').style.display = 'flex';
@@ -142,12 +139,11 @@ window.Module = {
   printErr: line => console.error(line),
   onRuntimeInitialized: () => {
     restoreConfig();
-    setInterval(storeConfig, 250);
+    watchFolder();
     run();
   },
   page: {
     layout,
-    download,
     print: printText,
     soundReady: context => { if (gestured) context.resume(); },
     audioPulled: tapWanted > 0 ? tapAudio : null,
@@ -157,6 +153,5 @@ window.Module = {
 window.addEventListener('resize', layout);
 window.addEventListener('keydown', unlockSound, true);
 window.addEventListener('mousedown', unlockSound, true);
-window.addEventListener('pagehide', storeConfig);
 element('again').addEventListener('click', run);
 })();

@@ -8,6 +8,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -91,9 +92,13 @@ private:
     void arrive(const InputEvent& event);
     void present();
     void wait(bool returnOnInput);
-    // Delivers what has arrived, in arrival order; true when something was delivered.
-    bool deliver(bool oneOnly);
-    bool pressedThisWait(const InputEvent& release) const;
+    // Hands the event to the machine; true when it was input.
+    bool handle(const InputEvent& event);
+    // Handles the event, or holds it back to a later wait with every event after it; true when it was
+    // handled and was input.
+    bool deliver(const InputEvent& event);
+    // A release that comes in the same wait as its press.
+    bool meetsItsPress(const InputEvent& event) const;
 
     double startMs_ = emscripten_get_now();
     platform::Frame frame_;
@@ -104,11 +109,11 @@ private:
     std::unique_ptr<platform::Vga> shown_ = std::make_unique<platform::Vga>();
 
     std::deque<InputEvent> arrived_;
-    // A release that meets its press in one wait (a synthetic or remote keystroke, a quick click) is held
-    // back to the next wait with every event after it, so that the program sees the press at least once
-    // and the events still in their order.
-    std::vector<InputEvent> pressesThisWait_;
-    bool heldBack_ = false;
+    // A release that comes in the same wait as its press (a synthetic or remote keystroke) is held back
+    // to the next wait, so that the program sees the press at least once, as it would a real one. The
+    // events after it are held back too, so that all reach the program in the order they came.
+    std::vector<int> keysPressedThisWait_;
+    std::deque<InputEvent> heldBack_;
 };
 
 WebHost::WebHost() {
@@ -178,50 +183,54 @@ void WebHost::present() {
     presentedOnce_ = true;
 }
 
-bool WebHost::pressedThisWait(const InputEvent& release) const {
-    for (const InputEvent& press : pressesThisWait_)
-        if (press.kind == release.kind && press.code == release.code) return true;
-    return false;
+bool WebHost::handle(const InputEvent& event) {
+    switch (event.kind) {
+    case InputEvent::Kind::Key:
+        platform::hostKeyEvent(event.code, event.pressed);
+        break;
+    case InputEvent::Kind::Button:
+        platform::hostMouseButton(event.code, event.pressed);
+        break;
+    case InputEvent::Kind::Motion:
+        platform::hostMouseMotion(event.x, event.y);
+        break;
+    }
+    if (event.kind == InputEvent::Kind::Key && event.pressed) keysPressedThisWait_.push_back(event.code);
+    return true;
 }
 
-bool WebHost::deliver(bool oneOnly) {
-    bool delivered = false;
-    while (!heldBack_ && !arrived_.empty()) {
-        const InputEvent event = arrived_.front();
-        const bool release = event.kind != InputEvent::Kind::Motion && !event.pressed;
-        if (release && pressedThisWait(event)) {
-            heldBack_ = true;
-            break;
-        }
-        arrived_.pop_front();
-        switch (event.kind) {
-        case InputEvent::Kind::Key:
-            platform::hostKeyEvent(event.code, event.pressed);
-            break;
-        case InputEvent::Kind::Button:
-            platform::hostMouseButton(event.code, event.pressed);
-            break;
-        case InputEvent::Kind::Motion:
-            platform::hostMouseMotion(event.x, event.y);
-            break;
-        }
-        if (event.kind != InputEvent::Kind::Motion && event.pressed) pressesThisWait_.push_back(event);
-        delivered = true;
-        if (oneOnly) break;
-    }
-    return delivered;
+bool WebHost::meetsItsPress(const InputEvent& event) const {
+    if (event.kind != InputEvent::Kind::Key || event.pressed) return false;
+    return std::find(keysPressedThisWait_.begin(), keysPressedThisWait_.end(), event.code) != keysPressedThisWait_.end();
+}
+
+bool WebHost::deliver(const InputEvent& event) {
+    if (heldBack_.empty() && !meetsItsPress(event)) return handle(event);
+    heldBack_.push_back(event);
+    return false;
 }
 
 void WebHost::wait(bool returnOnInput) {
     present();
     const double now = emscripten_get_now() - startMs_;
     const double deadline = startMs_ + (static_cast<uint64_t>(now / FramePeriodMs) + 1) * FramePeriodMs;
-    pressesThisWait_.clear();
-    heldBack_ = false;
+    keysPressedThisWait_.clear();
+    bool heldInput = false;
+    while (!heldBack_.empty() && !meetsItsPress(heldBack_.front())) {
+        heldInput = handle(heldBack_.front()) || heldInput;
+        heldBack_.pop_front();
+    }
+    if (heldInput && returnOnInput) return;
     for (;;) {
-        if (deliver(returnOnInput) && returnOnInput) return;
+        bool input = false;
+        while (!arrived_.empty()) {
+            const InputEvent event = arrived_.front();
+            arrived_.pop_front();
+            input = deliver(event) || input;
+            if (input && returnOnInput) return;
+        }
         if (emscripten_get_now() >= deadline - 1) return;
-        awaitFrame(deadline, returnOnInput && !heldBack_);
+        awaitFrame(deadline, returnOnInput);
     }
 }
 
