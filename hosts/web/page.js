@@ -33,9 +33,22 @@ function base64ToBytes(text) {
   return Uint8Array.from(atob(text), c => c.charCodeAt(0));
 }
 
+// A browser that keeps no storage for the page (it may refuse it) shows the set-up screen every visit.
 function restoreConfig() {
-  const text = localStorage.getItem(ConfigKey);
-  if (text !== null) Module.FS.writeFile(ConfigPath, base64ToBytes(text));
+  try {
+    const text = localStorage.getItem(ConfigKey);
+    if (text !== null) Module.FS.writeFile(ConfigPath, base64ToBytes(text));
+  } catch (error) {
+    console.warn('no stored sound set-up:', error.message);
+  }
+}
+
+function keepConfig(bytes) {
+  try {
+    localStorage.setItem(ConfigKey, bytesToBase64(bytes));
+  } catch (error) {
+    console.warn('the sound set-up cannot be kept:', error.message);
+  }
 }
 
 // The viewer replaces a file whole by renaming a finished temporary file over its name.
@@ -44,7 +57,7 @@ function watchFolder() {
   Module.FS.rename = (from, to) => {
     rename(from, to);
     const path = to.startsWith('/') ? to : Module.FS.cwd() + '/' + to;
-    if (path === ConfigPath) localStorage.setItem(ConfigKey, bytesToBase64(Module.FS.readFile(path)));
+    if (path === ConfigPath) keepConfig(Module.FS.readFile(path));
     else if (path.startsWith(Folder)) download(path.slice(Folder.length), Module.FS.readFile(path));
   };
 }

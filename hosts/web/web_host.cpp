@@ -92,10 +92,9 @@ private:
     void arrive(const InputEvent& event);
     void present();
     void wait(bool returnOnInput);
-    // Hands the event to the machine; true when it was input.
-    bool handle(const InputEvent& event);
-    // Handles the event, or holds it back to a later wait with every event after it; true when it was
-    // handled and was input.
+    // Hands the event to the keyboard controller or the mouse driver.
+    void handle(const InputEvent& event);
+    // Handles the event, or holds it back to a later wait with every event after it; true when handled.
     bool deliver(const InputEvent& event);
     // A release that comes in the same wait as its press.
     bool meetsItsPress(const InputEvent& event) const;
@@ -183,7 +182,7 @@ void WebHost::present() {
     presentedOnce_ = true;
 }
 
-bool WebHost::handle(const InputEvent& event) {
+void WebHost::handle(const InputEvent& event) {
     switch (event.kind) {
     case InputEvent::Kind::Key:
         platform::hostKeyEvent(event.code, event.pressed);
@@ -196,7 +195,6 @@ bool WebHost::handle(const InputEvent& event) {
         break;
     }
     if (event.kind == InputEvent::Kind::Key && event.pressed) keysPressedThisWait_.push_back(event.code);
-    return true;
 }
 
 bool WebHost::meetsItsPress(const InputEvent& event) const {
@@ -205,7 +203,10 @@ bool WebHost::meetsItsPress(const InputEvent& event) const {
 }
 
 bool WebHost::deliver(const InputEvent& event) {
-    if (heldBack_.empty() && !meetsItsPress(event)) return handle(event);
+    if (heldBack_.empty() && !meetsItsPress(event)) {
+        handle(event);
+        return true;
+    }
     heldBack_.push_back(event);
     return false;
 }
@@ -217,17 +218,16 @@ void WebHost::wait(bool returnOnInput) {
     keysPressedThisWait_.clear();
     bool heldInput = false;
     while (!heldBack_.empty() && !meetsItsPress(heldBack_.front())) {
-        heldInput = handle(heldBack_.front()) || heldInput;
+        handle(heldBack_.front());
         heldBack_.pop_front();
+        heldInput = true;
     }
     if (heldInput && returnOnInput) return;
     for (;;) {
-        bool input = false;
         while (!arrived_.empty()) {
             const InputEvent event = arrived_.front();
             arrived_.pop_front();
-            input = deliver(event) || input;
-            if (input && returnOnInput) return;
+            if (deliver(event) && returnOnInput) return;
         }
         if (emscripten_get_now() >= deadline - 1) return;
         awaitFrame(deadline, returnOnInput);
