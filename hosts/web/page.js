@@ -130,6 +130,16 @@ function printText(bytes) {
   setTimeout(() => frame.contentWindow.print(), 0);
 }
 
+// Alt+Enter belongs to the page, as it belongs to the window on the desktop: full screen and back.
+function fullScreenKey(event) {
+  if (!event.altKey || (event.code !== 'Enter' && event.code !== 'NumpadEnter')) return;
+  event.stopImmediatePropagation();
+  event.preventDefault();
+  if (event.type !== 'keydown' || event.repeat) return;
+  if (document.fullscreenElement) document.exitFullscreen();
+  else element('stage').requestFullscreen();
+}
+
 function showEnd(exitCode) {
   element('screen').style.display = 'none';
   element('message').textContent = runOutput.join('\n');
@@ -166,5 +176,8 @@ window.Module = {
 window.addEventListener('resize', layout);
 window.addEventListener('keydown', unlockSound, true);
 window.addEventListener('mousedown', unlockSound, true);
+window.addEventListener('keydown', fullScreenKey, true);
+window.addEventListener('keyup', fullScreenKey, true);
+element('screen').addEventListener('contextmenu', event => event.preventDefault());
 element('again').addEventListener('click', run);
 })();

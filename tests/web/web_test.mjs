@@ -162,6 +162,14 @@ async function firstAndSecondVisit(browser, url) {
   t0 = await waitRunning(page);
   const again = await play(page, [{atMs: 800, kind: 'shot', name: 'menu.png'}], t0);
   checkShots('read again', again.shots, second);
+  await page.keyboard.down('AltLeft');
+  await page.keyboard.press('Enter');
+  await page.keyboard.up('AltLeft');
+  await sleep(500);
+  const fullScreen = await page.evaluate(() => document.fullscreenElement && document.fullscreenElement.id);
+  const afterAltEnter = await play(page, [{atMs: 0, kind: 'shot', name: 'menu.png'}], Date.now());
+  checkShots('Alt+Enter goes to the page, not the viewer', afterAltEnter.shots, second);
+  check('Alt+Enter: the screen full screen', fullScreen === 'stage', `full screen: ${fullScreen}`);
   await context.close();
   return storedByReplay;
 }
