@@ -24,6 +24,9 @@ namespace hosts::web {
 namespace {
 
 constexpr double FramePeriodMs = 1000.0 / platform::RefreshHz;
+// An animation frame this close before a refresh counts as that refresh's: the monitor's own clock runs
+// close to the 60 Hz one but not in step with it, and a frame a little early must not cost a whole one.
+constexpr double EarlyMs = FramePeriodMs / 4;
 constexpr const char* CanvasTarget = "#screen";
 const char* const WindowTarget = EMSCRIPTEN_EVENT_TARGET_WINDOW;
 
@@ -45,9 +48,9 @@ EM_JS(void, canvasBox, (double* box), {
     HEAPF64.set([r.left, r.top, r.width, r.height], box >> 3);
 });
 
-// Resolves at the first animation frame that comes at most a millisecond before the deadline, or, when
-// woken, at once: input calls Module.diskmagWake.
-EM_ASYNC_JS(void, awaitFrame, (double deadlineMs, int wakeOnInput), {
+// Resolves at the first animation frame from the given time on, or, when woken, at once: input calls
+// Module.diskmagWake.
+EM_ASYNC_JS(void, awaitFrame, (double fromMs, int wakeOnInput), {
     await new Promise(resolve => {
         let frame = 0;
         const done = () => {
@@ -56,7 +59,7 @@ EM_ASYNC_JS(void, awaitFrame, (double deadlineMs, int wakeOnInput), {
             resolve();
         };
         const tick = () => {
-            if (performance.now() >= deadlineMs - 1) done();
+            if (performance.now() >= fromMs) done();
             else frame = requestAnimationFrame(tick);
         };
         frame = requestAnimationFrame(tick);
@@ -100,6 +103,7 @@ private:
     bool meetsItsPress(const InputEvent& event) const;
 
     double startMs_ = emscripten_get_now();
+    uint64_t lastRefresh_ = 0;  // the number of the refresh the last wait ended at
     platform::Frame frame_;
     std::vector<uint8_t> rgba_;
     uint64_t presentedChange_ = 0;
@@ -213,8 +217,10 @@ bool WebHost::deliver(const InputEvent& event) {
 
 void WebHost::wait(bool returnOnInput) {
     present();
+    // The next refresh after now, but never one a wait has already ended at (perhaps a little early).
     const double now = emscripten_get_now() - startMs_;
-    const double deadline = startMs_ + (static_cast<uint64_t>(now / FramePeriodMs) + 1) * FramePeriodMs;
+    const uint64_t refresh = std::max(lastRefresh_ + 1, static_cast<uint64_t>(now / FramePeriodMs) + 1);
+    const double from = startMs_ + refresh * FramePeriodMs - EarlyMs;
     keysPressedThisWait_.clear();
     bool heldInput = false;
     while (!heldBack_.empty() && !meetsItsPress(heldBack_.front())) {
@@ -229,8 +235,11 @@ void WebHost::wait(bool returnOnInput) {
             arrived_.pop_front();
             if (deliver(event) && returnOnInput) return;
         }
-        if (emscripten_get_now() >= deadline - 1) return;
-        awaitFrame(deadline, returnOnInput);
+        if (emscripten_get_now() >= from) {
+            lastRefresh_ = refresh;
+            return;
+        }
+        awaitFrame(from, returnOnInput);
     }
 }
 
