@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "hosts/headless/key_names.h"
 #include "hosts/web/key_codes.h"
-#include "platform/key_names.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ class WebKeyCodes : public testing::TestWithParam<KeyPair> {};
 TEST_P(WebKeyCodes, SameScancodeAsTheWindow) {
     const int expected = platform::hostScancodeFromName(GetParam().sdlName);
     ASSERT_GE(expected, 0) << GetParam().sdlName;
-    EXPECT_EQ(hosts::web::hostScancodeFromKeyCode(GetParam().code), expected) << GetParam().code;
+    EXPECT_EQ(platform::hostScancodeFromKeyCode(GetParam().code), expected) << GetParam().code;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, WebKeyCodes,
@@ -32,13 +32,12 @@ INSTANTIATE_TEST_SUITE_P(EveryRun, WebKeyCodes,
                                          KeyPair{"ArrowDown", "Down"}, KeyPair{"ArrowUp", "Up"},
                                          KeyPair{"NumpadEnter", "Keypad Enter"}, KeyPair{"Numpad1", "Keypad 1"},
                                          KeyPair{"Numpad0", "Keypad 0"}, KeyPair{"NumpadDecimal", "Keypad ."},
-                                         KeyPair{"ContextMenu", "Application"},
-                                         KeyPair{"ControlLeft", "Left Ctrl"}, KeyPair{"ShiftLeft", "Left Shift"},
-                                         KeyPair{"MetaRight", "Right GUI"}));
+                                         KeyPair{"ContextMenu", "Application"}, KeyPair{"ControlLeft", "Left Ctrl"},
+                                         KeyPair{"ShiftLeft", "Left Shift"}, KeyPair{"MetaRight", "Right GUI"}));
 
 TEST(WebKeyCodes, KeysThePcLacksHaveNone) {
-    EXPECT_EQ(hosts::web::hostScancodeFromKeyCode("AudioVolumeUp"), -1);
-    EXPECT_EQ(hosts::web::hostScancodeFromKeyCode(""), -1);
+    EXPECT_EQ(platform::hostScancodeFromKeyCode("AudioVolumeUp"), -1);
+    EXPECT_EQ(platform::hostScancodeFromKeyCode(""), -1);
 }
 
 }  // namespace

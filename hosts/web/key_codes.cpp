@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-namespace hosts::web {
+namespace platform {
 
 namespace {
 
@@ -13,17 +13,64 @@ struct CodeRun {
 };
 
 const CodeRun Runs[] = {
-    {4, {"KeyA", "KeyB", "KeyC", "KeyD", "KeyE", "KeyF", "KeyG", "KeyH", "KeyI", "KeyJ", "KeyK", "KeyL", "KeyM",
-         "KeyN", "KeyO", "KeyP", "KeyQ", "KeyR", "KeyS", "KeyT", "KeyU", "KeyV", "KeyW", "KeyX", "KeyY", "KeyZ",
-         "Digit1", "Digit2", "Digit3", "Digit4", "Digit5", "Digit6", "Digit7", "Digit8", "Digit9", "Digit0",
-         "Enter", "Escape", "Backspace", "Tab", "Space", "Minus", "Equal", "BracketLeft", "BracketRight",
-         "Backslash"}},
-    {51, {"Semicolon", "Quote", "Backquote", "Comma", "Period", "Slash", "CapsLock", "F1", "F2", "F3", "F4", "F5",
-          "F6", "F7", "F8", "F9", "F10", "F11", "F12", "PrintScreen", "ScrollLock", "Pause", "Insert", "Home",
-          "PageUp", "Delete", "End", "PageDown", "ArrowRight", "ArrowLeft", "ArrowDown", "ArrowUp", "NumLock",
-          "NumpadDivide", "NumpadMultiply", "NumpadSubtract", "NumpadAdd", "NumpadEnter", "Numpad1", "Numpad2",
-          "Numpad3", "Numpad4", "Numpad5", "Numpad6", "Numpad7", "Numpad8", "Numpad9", "Numpad0", "NumpadDecimal",
-          "IntlBackslash", "ContextMenu"}},
+    {4, {"KeyA",   "KeyB",   "KeyC",   "KeyD",        "KeyE",         "KeyF",     "KeyG",      "KeyH",
+         "KeyI",   "KeyJ",   "KeyK",   "KeyL",        "KeyM",         "KeyN",     "KeyO",      "KeyP",
+         "KeyQ",   "KeyR",   "KeyS",   "KeyT",        "KeyU",         "KeyV",     "KeyW",      "KeyX",
+         "KeyY",   "KeyZ",   "Digit1", "Digit2",      "Digit3",       "Digit4",   "Digit5",    "Digit6",
+         "Digit7", "Digit8", "Digit9", "Digit0",      "Enter",        "Escape",   "Backspace", "Tab",
+         "Space",  "Minus",  "Equal",  "BracketLeft", "BracketRight", "Backslash"}},
+    {51,
+     {"Semicolon",
+      "Quote",
+      "Backquote",
+      "Comma",
+      "Period",
+      "Slash",
+      "CapsLock",
+      "F1",
+      "F2",
+      "F3",
+      "F4",
+      "F5",
+      "F6",
+      "F7",
+      "F8",
+      "F9",
+      "F10",
+      "F11",
+      "F12",
+      "PrintScreen",
+      "ScrollLock",
+      "Pause",
+      "Insert",
+      "Home",
+      "PageUp",
+      "Delete",
+      "End",
+      "PageDown",
+      "ArrowRight",
+      "ArrowLeft",
+      "ArrowDown",
+      "ArrowUp",
+      "NumLock",
+      "NumpadDivide",
+      "NumpadMultiply",
+      "NumpadSubtract",
+      "NumpadAdd",
+      "NumpadEnter",
+      "Numpad1",
+      "Numpad2",
+      "Numpad3",
+      "Numpad4",
+      "Numpad5",
+      "Numpad6",
+      "Numpad7",
+      "Numpad8",
+      "Numpad9",
+      "Numpad0",
+      "NumpadDecimal",
+      "IntlBackslash",
+      "ContextMenu"}},
     {224, {"ControlLeft", "ShiftLeft", "AltLeft", "MetaLeft", "ControlRight", "ShiftRight", "AltRight", "MetaRight"}},
 };
 
@@ -41,4 +88,4 @@ int hostScancodeFromKeyCode(const char* code) {
     return -1;
 }
 
-}  // namespace hosts::web
+}  // namespace platform

@@ -6,8 +6,8 @@
 (() => {
 'use strict';
 
-const Folder = '/issue/';
-const ConfigPath = Folder + 'midas.cfg';
+const Folder = '/issue';
+const ConfigPath = Folder + '/midas.cfg';
 const ConfigKey = 'diskmag/midas.cfg';
 
 // Code page 437 as Unicode, for the print page: the control codes show as the PC's glyphs, except the
@@ -58,7 +58,7 @@ function watchFolder() {
     rename(from, to);
     const path = to.startsWith('/') ? to : Module.FS.cwd() + '/' + to;
     if (path === ConfigPath) keepConfig(Module.FS.readFile(path));
-    else if (path.startsWith(Folder)) download(path.slice(Folder.length), Module.FS.readFile(path));
+    else if (path.startsWith(Folder + '/')) download(path.slice(Folder.length + 1), Module.FS.readFile(path));
   };
 }
 
@@ -161,6 +161,9 @@ window.Module = {
   print: line => runOutput.push(line.replace(/\r$/, '')),
   printErr: line => console.error(line),
   onRuntimeInitialized: () => {
+    // The viewer's folder, and the umask a login gives (emscripten's own, 0777, makes new files unreadable).
+    Module.FS.chdir(Folder);
+    Module._umask(0o022);
     restoreConfig();
     watchFolder();
     run();

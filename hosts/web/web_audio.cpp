@@ -2,11 +2,11 @@
 // plays and turns the samples into the browser's floats, so the page plays exactly the bytes the source
 // gives. Browsers start a context only after a gesture; the page resumes it on the first key or click.
 // The node runs on the page's one thread, between the viewer's steps, so the lock has nothing to keep out.
+#include "hosts/web/web_audio.h"
+
 #include <emscripten.h>
 
 #include <vector>
-
-#include "platform/audio_backend.h"
 
 namespace platform {
 
@@ -14,6 +14,7 @@ namespace {
 
 constexpr int BlockFrames = 2048;
 
+// clang-format off
 EM_JS(int, webAudioAvailable, (), { return (window.AudioContext || window.webkitAudioContext) ? 1 : 0; });
 
 EM_JS(int, webAudioOpen, (int rate, int bits, int channels), {
@@ -60,6 +61,7 @@ EM_JS(void, webAudioClose, (), {
     audio.context.close();
     Module.diskmagAudio = null;
 });
+// clang-format on
 
 class WebAudio : public AudioBackend {
 public:
@@ -100,7 +102,7 @@ WebAudio& webAudio() {
 
 }  // namespace
 
-AudioBackend& systemAudioBackend() { return webAudio(); }
+AudioBackend& webAudioBackend() { return webAudio(); }
 
 }  // namespace platform
 

@@ -1,4 +1,4 @@
-// The page's backend on emscripten's html5 API. The adapter's scan-out goes to the canvas with
+// The page's backend on emscripten's html5 API. The console's picture goes to the canvas with
 // putImageData (the page scales it by whole multiples, never blurred); keys arrive by their physical
 // position (KeyboardEvent.code) and the mouse in 640 x 480 screen pixels. The viewer's waits become
 // awaits of the browser's animation frames, paced by a 60 Hz clock of their own whatever the monitor's
@@ -14,22 +14,19 @@
 #include <vector>
 
 #include "hosts/web/key_codes.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/scanout.h"
-#include "platform/vga.h"
 
-namespace hosts::web {
+namespace platform {
 
 namespace {
 
-constexpr double FramePeriodMs = 1000.0 / platform::RefreshHz;
+constexpr double FramePeriodMs = 1000.0 / RefreshHz;
 // An animation frame this close before a refresh counts as that refresh's: the monitor's own clock runs
 // close to the 60 Hz one but not in step with it, and a frame a little early must not cost a whole one.
 constexpr double EarlyMs = FramePeriodMs / 4;
 constexpr const char* CanvasTarget = "#screen";
 const char* const WindowTarget = EMSCRIPTEN_EVENT_TARGET_WINDOW;
 
+// clang-format off
 // Shows the RGBA picture on the canvas, resizing it (and the page's scaling) when the mode changed.
 EM_JS(void, showPicture, (const uint8_t* rgba, int width, int height), {
     const canvas = document.getElementById('screen');
@@ -70,6 +67,7 @@ EM_ASYNC_JS(void, awaitFrame, (double fromMs, int wakeOnInput), {
 EM_JS(void, wakeWaiter, (), {
     if (Module.diskmagWake) Module.diskmagWake();
 });
+// clang-format on
 
 struct InputEvent {
     enum class Kind { Key, Button, Motion } kind;
@@ -78,14 +76,16 @@ struct InputEvent {
     int x = 0, y = 0;
 };
 
-class WebHost : public platform::Host {
+class WebHost : public Host {
 public:
-    WebHost();
+    explicit WebHost(Console& console);
     ~WebHost() override;
 
     void waitRetrace() override { wait(false); }
     void waitInput() override { wait(true); }
-    uint64_t nowMicroseconds() const override { return static_cast<uint64_t>((emscripten_get_now() - startMs_) * 1000.0); }
+    uint64_t nowMicroseconds() const override {
+        return static_cast<uint64_t>((emscripten_get_now() - startMs_) * 1000.0);
+    }
     bool closeRequested() const override { return false; }
 
 private:
@@ -102,14 +102,11 @@ private:
     // A release that comes in the same wait as its press.
     bool meetsItsPress(const InputEvent& event) const;
 
+    Console& console_;
     double startMs_ = emscripten_get_now();
     uint64_t lastRefresh_ = 0;  // the number of the refresh the last wait ended at
-    platform::Frame frame_;
+    Frame frame_;
     std::vector<uint8_t> rgba_;
-    uint64_t presentedChange_ = 0;
-    bool presentedOnce_ = false;
-    // What the canvas shows, to tell a real change from bytes written back as they were (the pointer).
-    std::unique_ptr<platform::Vga> shown_ = std::make_unique<platform::Vga>();
 
     std::deque<InputEvent> arrived_;
     // A release that comes in the same wait as its press (a synthetic or remote keystroke) is held back
@@ -119,7 +116,7 @@ private:
     std::deque<InputEvent> heldBack_;
 };
 
-WebHost::WebHost() {
+WebHost::WebHost(Console& console) : console_(console) {
     emscripten_set_keydown_callback(WindowTarget, this, true, &WebHost::onKey);
     emscripten_set_keyup_callback(WindowTarget, this, true, &WebHost::onKey);
     emscripten_set_mousedown_callback(CanvasTarget, this, true, &WebHost::onMouse);
@@ -165,14 +162,7 @@ void WebHost::arrive(const InputEvent& event) {
 }
 
 void WebHost::present() {
-    const platform::Vga& adapter = platform::vga();
-    const uint64_t change = adapter.changeCount();
-    if (presentedOnce_ && (change == presentedChange_ || platform::sameScanOut(adapter, *shown_))) {
-        presentedChange_ = change;
-        return;
-    }
-    *shown_ = adapter;
-    platform::scanOut(adapter, frame_);
+    if (!console_.takeChangedFrame(frame_)) return;
     rgba_.resize(frame_.pixels.size() * 4);
     for (size_t i = 0; i < frame_.pixels.size(); ++i) {
         const uint32_t p = frame_.pixels[i];
@@ -182,20 +172,18 @@ void WebHost::present() {
         rgba_[4 * i + 3] = 255;
     }
     showPicture(rgba_.data(), frame_.width, frame_.height);
-    presentedChange_ = change;
-    presentedOnce_ = true;
 }
 
 void WebHost::handle(const InputEvent& event) {
     switch (event.kind) {
     case InputEvent::Kind::Key:
-        platform::hostKeyEvent(event.code, event.pressed);
+        console_.keyEvent(event.code, event.pressed);
         break;
     case InputEvent::Kind::Button:
-        platform::hostMouseButton(event.code, event.pressed);
+        console_.mouseButton(event.code, event.pressed);
         break;
     case InputEvent::Kind::Motion:
-        platform::hostMouseMotion(event.x, event.y);
+        console_.mouseMotion(event.x, event.y);
         break;
     }
     if (event.kind == InputEvent::Kind::Key && event.pressed) keysPressedThisWait_.push_back(event.code);
@@ -203,7 +191,8 @@ void WebHost::handle(const InputEvent& event) {
 
 bool WebHost::meetsItsPress(const InputEvent& event) const {
     if (event.kind != InputEvent::Kind::Key || event.pressed) return false;
-    return std::find(keysPressedThisWait_.begin(), keysPressedThisWait_.end(), event.code) != keysPressedThisWait_.end();
+    return std::find(keysPressedThisWait_.begin(), keysPressedThisWait_.end(), event.code) !=
+           keysPressedThisWait_.end();
 }
 
 bool WebHost::deliver(const InputEvent& event) {
@@ -245,6 +234,6 @@ void WebHost::wait(bool returnOnInput) {
 
 }  // namespace
 
-std::unique_ptr<platform::Host> makeWebHost() { return std::make_unique<WebHost>(); }
+std::unique_ptr<Host> makeWebHost(Console& console) { return std::make_unique<WebHost>(console); }
 
-}  // namespace hosts::web
+}  // namespace platform

@@ -3,11 +3,12 @@
 
 #include <memory>
 
-#include "platform/host.h"
+#include "hosts/host.h"
 
-namespace hosts::web {
+namespace platform {
 
-// Needs the page's canvas "#screen" and its Module.page.layout.
-std::unique_ptr<platform::Host> makeWebHost();
+// Presents the console's picture on the page's canvas "#screen" and hands it the page's input. Needs the
+// page's Module.page.layout.
+std::unique_ptr<Host> makeWebHost(Console& console);
 
-}  // namespace hosts::web
+}  // namespace platform

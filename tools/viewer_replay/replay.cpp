@@ -7,14 +7,15 @@
 #include <stdexcept>
 
 #include "core/startup.h"
-#include "core/viewer_state.h"
-#include "platform/audio_output.h"
-#include "platform/headless_host.h"
-#include "platform/key_names.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/png_writer.h"
-#include "platform/process.h"
+#include "devices/console.h"
+#include "devices/keyboard.h"
+#include "devices/mouse.h"
+#include "devices/process.h"
+#include "devices/scanout.h"
+#include "hosts/headless/headless_host.h"
+#include "hosts/headless/key_names.h"
+#include "hosts/headless/virtual_audio.h"
+#include "state/viewer_state.h"
 
 namespace replay {
 
