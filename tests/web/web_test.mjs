@@ -188,7 +188,8 @@ async function saveAndPrint(browser, url, config) {
   await session.send('Browser.setDownloadBehavior',
                      {behavior: 'allow', downloadPath: downloads, browserContextId: context.id});
   const t0 = await waitRunning(page);
-  await play(page, parseScript(fs.readFileSync(path.join(scriptsDir, 'save-print.txt'), 'utf8')), t0);
+  const run = await play(page, parseScript(fs.readFileSync(path.join(scriptsDir, 'save-print.txt'), 'utf8')), t0);
+  checkShots('SAVE and PRINT', run.shots, dir);
   const printed = await page.evaluate(() => {
     const frame = document.getElementById('print-page');
     return frame ? frame.contentDocument.querySelector('pre').textContent : null;
@@ -200,10 +201,18 @@ async function saveAndPrint(browser, url, config) {
              fs.readFileSync(path.join(downloads, name)).equals(fs.readFileSync(path.join(dir, name)));
   check('SAVE: the download has the name and the bytes the replay saves', ok,
         `replay saved [${saved}], page downloaded [${fs.readdirSync(downloads)}]`);
-  const text = saved.length === 1 ? fs.readFileSync(path.join(dir, name), 'latin1').replace(/\r\n?/g, '\n') : '';
-  check('PRINT: the print page shows the article as text', printed !== null && printed === text,
+  const text = saved.length === 1 ? cp437Text(fs.readFileSync(path.join(dir, name))) : '';
+  check('PRINT: the print page shows the article as code page 437 text', printed !== null && printed === text,
         printed === null ? 'no print page' : 'text differs');
   await context.close();
+}
+
+// The article's bytes as the print page should show them. The issue's articles use these letters and
+// blocks of code page 437 beyond ASCII.
+const Cp437High = {0x84: 'ä', 0x86: 'å', 0x94: 'ö', 0xb0: '░', 0xb1: '▒', 0xb2: '▓', 0xdb: '█', 0xdc: '▄', 0xdf: '▀'};
+function cp437Text(bytes) {
+  const text = Array.from(bytes, b => (b < 0x80 ? String.fromCharCode(b) : Cp437High[b] ?? `<0x${b.toString(16)}>`));
+  return text.join('').replace(/\r\n?/g, '\n');
 }
 
 function wavData(file) {
