@@ -54,7 +54,7 @@ void ViewerMachine::at(uint64_t ms, std::function<void()> action) { machine.sche
 
 int ViewerMachine::run() {
     options_.outDir = folder_.path().string();
-    replay::prepare(machine, replay::parseScript(script_), options_);
+    if (!replay::prepare(machine, replay::parseScript(script_), options_)) return 2;
     return replay::runViewer(machine);
 }
 

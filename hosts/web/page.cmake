@@ -1,5 +1,5 @@
 # The site the page binary is written into, ${CMAKE_BINARY_DIR}/site: index.html and page.js, diskmag.js
-# and diskmag.wasm, the tunes in diskmag.data, and the licence of libxmp beside them. Included by
+# and diskmag.wasm, the tunes in diskmag.data, and the licences of libxmp, libpng and zlib beside them. Included by
 # core/CMakeLists.txt for the binary it defines.
 set(DISKMAG_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 
@@ -19,4 +19,6 @@ target_link_options(diskmag PRIVATE
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/index.html ${DISKMAG_SITE_DIR}/index.html @ONLY)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/page.js ${DISKMAG_SITE_DIR}/page.js COPYONLY)
-configure_file(${DISKMAG_XMP_DIR}/COPYING ${DISKMAG_SITE_DIR}/libxmp-COPYING.txt COPYONLY)
+foreach(package libxmp libpng1.6 zlib)
+  configure_file(${DISKMAG_WASM_LIBS_DIR}/${package}.copying ${DISKMAG_SITE_DIR}/${package}-COPYING.txt COPYONLY)
+endforeach()

@@ -1,4 +1,4 @@
-// viewer-replay [--no-mouse] [--no-audio] [--wav FILE] [--record FIRST_MS LAST_MS] SCRIPT OUTDIR
+// viewer-replay [--no-mouse] [--no-audio] [--wav FILE] [--record FIRST_MS LAST_MS] [--issue DIR] SCRIPT OUTDIR
 // Runs the viewer headless in the current folder, driven by SCRIPT; pictures go to OUTDIR.
 #include <cstdio>
 #include <cstring>
@@ -12,7 +12,7 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: viewer-replay [--no-mouse] [--no-audio] [--wav FILE] [--record FIRST_MS LAST_MS] SCRIPT OUTDIR\n");
+    std::fprintf(stderr, "usage: viewer-replay [--no-mouse] [--no-audio] [--wav FILE] [--record FIRST_MS LAST_MS] [--issue DIR] SCRIPT OUTDIR\n");
     return 2;
 }
 
@@ -29,6 +29,8 @@ int main(int argc, char** argv) {
             options.audioOutput = false;
         } else if (flag == "--wav" && i + 1 < argc) {
             options.wavPath = argv[++i];
+        } else if (flag == "--issue" && i + 1 < argc) {
+            options.issueDir = argv[++i];
         } else if (flag == "--record" && i + 2 < argc) {
             options.recordSpan = {std::stoull(argv[i + 1]), std::stoull(argv[i + 2])};
             i += 2;

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "core/issue_folder.h"
+#include "core/tunes.h"
 #include "core/startup.h"
 #include "devices/console.h"
 #include "devices/keyboard.h"
@@ -85,11 +87,13 @@ std::vector<Event> parseScript(const std::string& text) {
     return events;
 }
 
-void prepare(platform::HeadlessHost& machine, const std::vector<Event>& script, const Options& options) {
+bool prepare(platform::HeadlessHost& machine, const std::vector<Event>& script, const Options& options) {
     platform::resetMachine();
     platform::setMouseDriverPresent(options.mouseDriver);
     platform::useVirtualAudio(machine, options.wavPath, options.audioOutput);
     resetViewerState();
+    music::setTuneFolder("");
+    if (options.issueDir && !core::showIssueFolder(*options.issueDir)) return false;
 
     const std::string outDir = options.outDir;
     uint64_t lastMs = 0;
@@ -127,6 +131,7 @@ void prepare(platform::HeadlessHost& machine, const std::vector<Event>& script, 
             writeShot(outDir + name);
         });
     }
+    return true;
 }
 
 int runViewer(platform::HeadlessHost& machine) {
@@ -139,7 +144,7 @@ int runViewer(platform::HeadlessHost& machine) {
 
 int run(const std::vector<Event>& script, const Options& options) {
     platform::HeadlessHost machine;
-    prepare(machine, script, options);
+    if (!prepare(machine, script, options)) return 2;
     return runViewer(machine);
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,8 @@ struct Options {
     std::string wavPath;      // empty: the audio is not written
     // Every refresh from firstMs up to lastMs is written as outDir/frame-NNNNNN.png.
     std::optional<std::pair<uint64_t, uint64_t>> recordSpan;
+    // The issue folder shown instead of the built-in issue, its tunes with it.
+    std::optional<std::filesystem::path> issueDir;
 };
 
 // Throws std::runtime_error naming the line for a script it cannot read.
@@ -38,12 +41,13 @@ std::vector<Event> parseScript(const std::string& text);
 inline constexpr int TimedOutExitCode = 124;
 inline constexpr uint64_t GraceAfterScriptMs = 10'000;
 
-// Puts the machine and the viewer back to their power-on state and the script on the machine's schedule,
-// with the stop 10 virtual seconds after the script's last event.
-void prepare(platform::HeadlessHost& machine, const std::vector<Event>& script, const Options& options);
+// Puts the machine and the viewer back to their power-on state, brings in the issue folder when there is
+// one, and puts the script on the machine's schedule, with the stop 10 virtual seconds after the script's
+// last event. False when the folder is refused (its problems told on standard error).
+bool prepare(platform::HeadlessHost& machine, const std::vector<Event>& script, const Options& options);
 // Runs the viewer in the current folder on the machine; returns its exit code (124 when it was stopped).
 int runViewer(platform::HeadlessHost& machine);
-// Both, on a machine of its own.
+// Both, on a machine of its own; 2 when the issue folder is refused.
 int run(const std::vector<Event>& script, const Options& options);
 
 }  // namespace replay

@@ -1,17 +1,16 @@
-#include "tools/content_compiler/palette_reader.h"
+#include "content/palette_reader.h"
 
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "tools/content_compiler/content_error.h"
-#include "tools/content_compiler/text_file.h"
+#include "content/content_error.h"
+#include "content/text_file.h"
 
-namespace content_compiler {
+namespace content {
 namespace {
 
-constexpr const char* PaletteFile = "palettes.txt";
 constexpr int MaxValue = 63;  // the DAC takes 6 bits a component
 
 [[noreturn]] void fail(int line, const std::string& what) {
@@ -65,14 +64,14 @@ void readRegisters(const std::vector<std::string>& fields, int line, display::Pa
 
 }  // namespace
 
-Palettes readPalettes(const std::filesystem::path& dataDir) {
+Palettes parsePalettes(const Bytes& bytes) {
     Palettes palettes;
     const std::map<std::string, display::DacPalette*> colourSets = {{"initial", &palettes.initial},
                                                                     {"paletteA", &palettes.paletteA},
                                                                     {"paletteB", &palettes.paletteB},
                                                                     {"paletteC", &palettes.paletteC}};
     std::map<std::string, int> seenOn;
-    const std::vector<std::string> lines = splitLines(readDataFile(dataDir, PaletteFile));
+    const std::vector<std::string> lines = splitLines(bytes);
     for (size_t i = 0; i < lines.size(); ++i) {
         const int line = static_cast<int>(i) + 1;
         std::vector<std::string> fields = words(lines[i]);
@@ -97,4 +96,4 @@ Palettes readPalettes(const std::filesystem::path& dataDir) {
     return palettes;
 }
 
-}  // namespace content_compiler
+}  // namespace content

@@ -5,11 +5,11 @@
 #include <stdexcept>
 #include <string>
 
-namespace content_compiler {
+namespace content {
 
 class ContentError : public std::runtime_error {
 public:
     explicit ContentError(const std::string& message) : std::runtime_error(message) {}
 };
 
-}  // namespace content_compiler
+}  // namespace content

@@ -2,11 +2,10 @@
 // palette registers.
 #pragma once
 
-#include <filesystem>
-
+#include "content/text_file.h"
 #include "state/palette_types.h"
 
-namespace content_compiler {
+namespace content {
 
 struct Palettes {
     display::DacPalette initial{};
@@ -14,8 +13,11 @@ struct Palettes {
     display::DacPalette paletteB{};
     display::DacPalette paletteC{};
     display::PaletteRegisters registers{};
+    bool operator==(const Palettes&) const = default;
 };
 
-Palettes readPalettes(const std::filesystem::path& dataDir);
+inline constexpr const char* PaletteFile = "palettes.txt";
 
-}  // namespace content_compiler
+Palettes parsePalettes(const Bytes& bytes);
+
+}  // namespace content

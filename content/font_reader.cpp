@@ -1,10 +1,10 @@
-#include "tools/content_compiler/font_reader.h"
+#include "content/font_reader.h"
 
 #include <cstdio>
 
-#include "tools/content_compiler/content_error.h"
+#include "content/content_error.h"
 
-namespace content_compiler {
+namespace content {
 namespace {
 
 constexpr int GlyphRows = 16;
@@ -112,11 +112,11 @@ private:
 
 }  // namespace
 
-Bytes readFont(const std::filesystem::path& dataDir, const std::string& relativePath, int glyphCount) {
-    const std::vector<std::string> lines = splitLines(readDataFile(dataDir, relativePath));
+Bytes parseFont(const std::string& relativePath, const Bytes& bytes, int glyphCount) {
+    const std::vector<std::string> lines = splitLines(bytes);
     FontParser parser(relativePath, glyphCount);
     for (size_t i = 0; i < lines.size(); ++i) parser.take(lines[i], static_cast<int>(i) + 1);
     return parser.finish();
 }
 
-}  // namespace content_compiler
+}  // namespace content

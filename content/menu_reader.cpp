@@ -1,16 +1,15 @@
-#include "tools/content_compiler/menu_reader.h"
+#include "content/menu_reader.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "tools/content_compiler/content_error.h"
-#include "tools/content_compiler/text_file.h"
+#include "content/content_error.h"
+#include "content/text_file.h"
 
-namespace content_compiler {
+namespace content {
 namespace {
 
-constexpr const char* MenuFile = "menu.txt";
 constexpr int MaxMenuLines = 108;
 // The selection band sits this many lines below the top of the menu window, which is this many lines high.
 constexpr int BandOffset = 11;
@@ -33,15 +32,14 @@ std::vector<int> entryLines(const Bytes& bytes) {
 
 }  // namespace
 
-Menu readMenu(const std::filesystem::path& dataDir) {
-    const Bytes bytes = readDataFile(dataDir, MenuFile);
-    if (bytes.size() > content::MenuTextBytes) {
+Menu parseMenu(const Bytes& bytes) {
+    if (bytes.size() > MenuTextBytes) {
         throw ContentError(located(
             MenuFile, 0,
-            std::to_string(bytes.size()) + " bytes, more than " + std::to_string(content::MenuTextBytes)));
+            std::to_string(bytes.size()) + " bytes, more than " + std::to_string(MenuTextBytes)));
     }
     // The viewer counts lines in the padded text without its last byte.
-    const int lineCount = 1 + countLineFeeds(bytes, content::MenuTextBytes - 1);
+    const int lineCount = 1 + countLineFeeds(bytes, MenuTextBytes - 1);
     if (lineCount > MaxMenuLines) {
         throw ContentError(located(
             MenuFile, 0, std::to_string(lineCount) + " lines, more than " + std::to_string(MaxMenuLines)));
@@ -49,14 +47,14 @@ Menu readMenu(const std::filesystem::path& dataDir) {
     checkShownText(MenuFile, bytes);
 
     const std::vector<int> entries = entryLines(bytes);
-    if (entries.size() != content::ArticleCount) {
+    if (entries.size() != ArticleCount) {
         throw ContentError(located(
             MenuFile, 0,
-            std::to_string(entries.size()) + " entries, must be " + std::to_string(content::ArticleCount)));
+            std::to_string(entries.size()) + " entries, must be " + std::to_string(ArticleCount)));
     }
     Menu menu;
     std::copy(bytes.begin(), bytes.end(), menu.text.begin());
-    menu.lineTable.fill(content::NoArticle);
+    menu.lineTable.fill(NoArticle);
     // The band shows line top + 11, and the top line goes from 0 to lineCount - 24.
     const int lastReachable = lineCount - WindowLines + BandOffset;
     for (size_t article = 0; article < entries.size(); ++article) {
@@ -71,13 +69,13 @@ Menu readMenu(const std::filesystem::path& dataDir) {
             refuse("entry does not reach the band", "last reachable line", lastReachable);
         }
         const int slot = line - BandOffset;
-        if (slot >= content::MenuLineTableEntries) {  // cannot happen within 108 lines; guards the table
+        if (slot >= MenuLineTableEntries) {  // cannot happen within 108 lines; guards the table
             refuse("entry beyond the menu-line table", "last line it covers",
-                   content::MenuLineTableEntries - 1 + BandOffset);
+                   MenuLineTableEntries - 1 + BandOffset);
         }
         menu.lineTable[static_cast<size_t>(slot)] = static_cast<uint16_t>(article);
     }
     return menu;
 }
 
-}  // namespace content_compiler
+}  // namespace content

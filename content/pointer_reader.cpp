@@ -1,15 +1,14 @@
-#include "tools/content_compiler/pointer_reader.h"
+#include "content/pointer_reader.h"
 
 #include <string>
 #include <vector>
 
-#include "tools/content_compiler/content_error.h"
-#include "tools/content_compiler/text_file.h"
+#include "content/content_error.h"
+#include "content/text_file.h"
 
-namespace content_compiler {
+namespace content {
 namespace {
 
-constexpr const char* PointerFile = "pointer.txt";
 constexpr size_t PointerSize = 16;
 
 bool isPointerRow(const std::string& text) {
@@ -18,10 +17,10 @@ bool isPointerRow(const std::string& text) {
 
 }  // namespace
 
-Pointer readPointer(const std::filesystem::path& dataDir) {
+Pointer parsePointer(const Bytes& bytes) {
     Pointer pointer;
     size_t rows = 0;
-    const std::vector<std::string> lines = splitLines(readDataFile(dataDir, PointerFile));
+    const std::vector<std::string> lines = splitLines(bytes);
     for (size_t i = 0; i < lines.size(); ++i) {
         const int line = static_cast<int>(i) + 1;
         const std::string text = trimmed(lines[i]);
@@ -44,4 +43,4 @@ Pointer readPointer(const std::filesystem::path& dataDir) {
     return pointer;
 }
 
-}  // namespace content_compiler
+}  // namespace content

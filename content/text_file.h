@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
-namespace content_compiler {
+namespace content {
 
 using Bytes = std::vector<uint8_t>;
 
-// The whole file; refuses a file that is missing or cannot be read.
+// The whole file; refuses one that is missing, cannot be read, or is not a regular file (a FIFO is
+// refused without waiting for a writer).
 Bytes readDataFile(const std::filesystem::path& dataDir, const std::string& relativePath);
 
 // Number of LF bytes in the first `limit` bytes.
@@ -30,4 +31,4 @@ std::string trimmed(const std::string& text);
 // `relativePath:line: what`, or `relativePath: what` when line is 0.
 std::string located(const std::string& relativePath, int line, const std::string& what);
 
-}  // namespace content_compiler
+}  // namespace content

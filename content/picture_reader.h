@@ -2,14 +2,15 @@
 // planes of display memory.
 #pragma once
 
-#include <filesystem>
 
-#include "tools/content_compiler/text_file.h"
+#include "content/text_file.h"
 
-namespace content_compiler {
+namespace content {
 
 // 4 planes of 38,400 bytes, plane 0 first; plane p holds bit p of each pixel's colour index, row y at
 // byte 80y, bit 7 the leftmost pixel of a byte.
-Bytes readBackground(const std::filesystem::path& dataDir);
+inline constexpr const char* PictureFile = "background.png";
 
-}  // namespace content_compiler
+Bytes decodeBackground(const Bytes& file);
+
+}  // namespace content

@@ -1,18 +1,40 @@
-#include "tools/content_compiler/text_file.h"
+#include "content/text_file.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
-#include "tools/content_compiler/content_error.h"
+#include "content/content_error.h"
+#include "devices/files.h"
 
-namespace content_compiler {
+namespace content {
+namespace {
+
+// No file of an issue comes near this; a larger one is refused before it fills the memory.
+constexpr size_t MaxFileBytes = 16 << 20;
+
+}  // namespace
 
 Bytes readDataFile(const std::filesystem::path& dataDir, const std::string& relativePath) {
-    std::ifstream in(dataDir / relativePath, std::ios::binary);
-    if (!in) throw ContentError(located(relativePath, 0, "cannot be read"));
-    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw ContentError(located(relativePath, 0, "cannot be read"));
+    int error = 0;
+    const int fd = platform::openRegularFile((dataDir / relativePath).c_str(), error);
+    if (fd < 0) {
+        throw ContentError(located(relativePath, 0,
+                                   error == platform::NotRegularFile ? "not a regular file" : "cannot be read"));
+    }
+    Bytes bytes;
+    uint8_t block[65536];
+    for (;;) {
+        const long got = platform::readFile(fd, block, sizeof block, error);
+        if (got == 0) break;
+        const bool tooLarge = got > 0 && bytes.size() + static_cast<size_t>(got) > MaxFileBytes;
+        if (got < 0 || tooLarge) {
+            platform::closeFile(fd);
+            throw ContentError(located(relativePath, 0,
+                                       tooLarge ? "more than " + std::to_string(MaxFileBytes) + " bytes"
+                                                : std::string("cannot be read")));
+        }
+        bytes.insert(bytes.end(), block, block + got);
+    }
+    platform::closeFile(fd);
     return bytes;
 }
 
@@ -68,4 +90,4 @@ std::string located(const std::string& relativePath, int line, const std::string
     return relativePath + ":" + std::to_string(line) + ": " + what;
 }
 
-}  // namespace content_compiler
+}  // namespace content
