@@ -3,6 +3,7 @@
 // that tests and the replay runner drive) stands behind Host; the machine it runs stands behind Console.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "hosts/frame.h"
@@ -20,6 +21,23 @@ public:
     virtual uint32_t* beginRows(int height, int first, int count, int& pitch) = 0;
     // The rows asked for last are written.
     virtual void endRows() = 0;
+};
+
+// The rows kept as one whole picture, for a host that presents it whole.
+class FrameRows : public PictureRows {
+public:
+    explicit FrameRows(Frame& frame) : frame_(frame) {}
+    uint32_t* beginRows(int height, int first, int, int& pitch) override {
+        frame_.width = 640;
+        frame_.height = height;
+        frame_.pixels.resize(640 * static_cast<size_t>(height));
+        pitch = 640;
+        return frame_.pixels.data() + 640 * static_cast<size_t>(first);
+    }
+    void endRows() override {}
+
+private:
+    Frame& frame_;
 };
 
 // The machine as a host sees it: a screen whose picture it presents, and a keyboard and a mouse that take
