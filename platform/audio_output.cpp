@@ -34,10 +34,10 @@ bool audioOutputOpen() { return backend().isOpen(); }
 AudioOutputLock::AudioOutputLock() { backend().lock(); }
 AudioOutputLock::~AudioOutputLock() { backend().unlock(); }
 
-void useVirtualAudio(HeadlessHost& host, const std::string& wavPath, bool outputAvailable) {
+void useVirtualAudio(HeadlessHost& host, const std::string& wavPath, bool outputAvailable, AudioListener* listener) {
     switchTo(nullptr);
     VirtualAudio& virtualOutput = virtualAudioBackend();
-    virtualOutput.attach(host, wavPath, outputAvailable);
+    virtualOutput.attach(host, wavPath, outputAvailable, listener);
     current = &virtualOutput;
 }
 

@@ -9,6 +9,7 @@
 
 namespace platform {
 
+class AudioListener;
 class HeadlessHost;
 
 struct AudioFormat {
@@ -43,8 +44,10 @@ public:
 // From now on the output is virtual: it opens without SDL (or, with outputAvailable false, never opens),
 // and at every refresh of the host the source is pulled for exactly the frames due by that virtual time.
 // With a path, they are written to a WAV file in the output's format, whose header is kept valid at every
-// write. Call before the output opens; the host must outlive its use.
-void useVirtualAudio(HeadlessHost& host, const std::string& wavPath, bool outputAvailable = true);
+// write; a listener hears every block too. Call before the output opens; the host and the listener must
+// outlive their use.
+void useVirtualAudio(HeadlessHost& host, const std::string& wavPath, bool outputAvailable = true,
+                     AudioListener* listener = nullptr);
 // Back to SDL2 audio.
 void useSdlAudio();
 

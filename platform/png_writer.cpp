@@ -3,19 +3,23 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <vector>
 
 namespace platform {
 
 bool writePng(const std::string& path, const Frame& frame) {
+    errno = 0;
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info || setjmp(png_jmpbuf(png))) {
+        const int why = errno != 0 ? errno : EIO;  // libpng's own failures set no errno
         png_destroy_write_struct(&png, info ? &info : nullptr);
         std::fclose(file);
+        errno = why;
         return false;
     }
     png_init_io(png, file);

@@ -7,7 +7,7 @@
 
 namespace platform {
 
-// False when the file cannot be written.
+// False when the file cannot be written, with errno saying why.
 bool writePng(const std::string& path, const Frame& frame);
 
 // The adapter's current scan-out, written as a PNG.

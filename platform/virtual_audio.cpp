@@ -17,8 +17,9 @@ uint64_t VirtualAudio::framesDue(uint64_t elapsedNs, uint32_t rate) {
     return elapsedNs / NsPerSecond * rate + elapsedNs % NsPerSecond * rate / NsPerSecond;
 }
 
-void VirtualAudio::attach(HeadlessHost& host, const std::string& wavPath, bool outputAvailable) {
+void VirtualAudio::attach(HeadlessHost& host, const std::string& wavPath, bool outputAvailable, AudioListener* listener) {
     host_ = &host;
+    listener_ = listener;
     wavPath_ = wavPath;
     available_ = outputAvailable;
     const uint64_t generation = ++generation_;
@@ -30,6 +31,7 @@ void VirtualAudio::attach(HeadlessHost& host, const std::string& wavPath, bool o
 
 void VirtualAudio::detach() {
     host_ = nullptr;
+    listener_ = nullptr;
     ++generation_;
 }
 
@@ -41,6 +43,7 @@ bool VirtualAudio::open(const AudioFormat& format, AudioSource source) {
     openNs_ = host_->nowMicroseconds() * 1000;
     delivered_ = 0;
     open_ = true;
+    if (listener_) listener_->audioOpened(format_, openNs_);
     return true;
 }
 
@@ -63,6 +66,7 @@ void VirtualAudio::refresh(uint64_t frame) {
         buffer_.resize(frames * frameBytes);
         source_(buffer_.data(), static_cast<int>(buffer_.size()));
         wav_.append(buffer_.data(), buffer_.size());
+        if (listener_) listener_->audioPlayed(buffer_.data(), frames);
         delivered_ += frames;
     }
 }

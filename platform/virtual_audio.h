@@ -12,9 +12,19 @@ namespace platform {
 
 class HeadlessHost;
 
+// Hears what the virtual output plays, block by block as the refreshes pull it.
+class AudioListener {
+public:
+    virtual ~AudioListener() = default;
+    // The output opened in that format at that virtual time.
+    virtual void audioOpened(const AudioFormat& format, uint64_t atNs) = 0;
+    // The next frames, in the output's format.
+    virtual void audioPlayed(const uint8_t* bytes, size_t frames) = 0;
+};
+
 class VirtualAudio : public AudioBackend {
 public:
-    void attach(HeadlessHost& host, const std::string& wavPath, bool outputAvailable);
+    void attach(HeadlessHost& host, const std::string& wavPath, bool outputAvailable, AudioListener* listener);
     void detach();
 
     bool available() override { return host_ && available_; }
@@ -33,6 +43,7 @@ private:
     HeadlessHost* host_ = nullptr;
     std::string wavPath_;
     bool available_ = false;
+    AudioListener* listener_ = nullptr;
     uint64_t generation_ = 0;
 
     bool open_ = false;

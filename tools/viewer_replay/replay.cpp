@@ -2,6 +2,8 @@
 // events happen at their virtual times inside whatever wait the viewer is in.
 #include "replay.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <sstream>
 #include <stdexcept>
@@ -13,8 +15,12 @@
 #include "platform/key_names.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
-#include "platform/png_writer.h"
 #include "platform/process.h"
+#include "platform/scanout.h"
+#include "platform/vga.h"
+#include "platform/wav_file.h"
+#include "output_files.h"
+#include "video_recorder.h"
 
 namespace replay {
 
@@ -66,8 +72,22 @@ Event parseLine(const std::string& line, int lineNumber) {
     return e;
 }
 
-void writeShot(const std::string& path) {
-    if (!platform::writeScreenshot(path)) std::fprintf(stderr, "viewer-replay: cannot write %s\n", path.c_str());
+// The first refresh that starts at or after that moment.
+uint64_t firstFrameFrom(uint64_t ns) {
+    uint64_t frame = ns / 1'000'000'000ull * platform::RefreshHz + ns % 1'000'000'000ull * platform::RefreshHz / 1'000'000'000ull;
+    while (platform::HeadlessHost::frameStartNs(frame) < ns) ++frame;
+    return frame;
+}
+
+// The refreshes that start within the span, both ends' milliseconds included: [first, end).
+std::pair<uint64_t, uint64_t> framesOf(const std::pair<uint64_t, uint64_t>& spanMs) {
+    return {firstFrameFrom(spanMs.first * 1'000'000), firstFrameFrom((spanMs.second + 1) * 1'000'000)};
+}
+
+platform::Frame screen() {
+    platform::Frame frame;
+    platform::scanOut(platform::vga(), frame);
+    return frame;
 }
 
 }  // namespace
@@ -84,17 +104,17 @@ std::vector<Event> parseScript(const std::string& text) {
     return events;
 }
 
-void prepare(platform::HeadlessHost& machine, const std::vector<Event>& script, const Options& options) {
+Session::Session(platform::HeadlessHost& machine, const std::vector<Event>& script, const Options& options)
+    : machine_(machine), options_(options), files_(std::make_unique<OutputFiles>(options.outDir)) {
     platform::resetMachine();
     platform::setMouseDriverPresent(options.mouseDriver);
-    platform::useVirtualAudio(machine, options.wavPath, options.audioOutput);
+    platform::useVirtualAudio(machine, options.wavPath, options.audioOutput, this);
     resetViewerState();
 
-    const std::string outDir = options.outDir;
     uint64_t lastMs = 0;
     for (const Event& e : script) {
         lastMs = std::max(lastMs, e.atMs);
-        machine.schedule(e.atMs * 1000, [&machine, e, outDir] {
+        machine.schedule(e.atMs * 1000, [this, e] {
             switch (e.kind) {
             case Event::Kind::Press:
             case Event::Kind::Release:
@@ -107,39 +127,110 @@ void prepare(platform::HeadlessHost& machine, const std::vector<Event>& script, 
                 platform::hostMouseButton(e.key, e.down);
                 break;
             case Event::Kind::Shot:
-                writeShot(outDir + "/" + e.name);
+                files_->writePicture(e.name, screen());
                 break;
             case Event::Kind::Close:
-                machine.requestClose();
+                machine_.requestClose();
                 break;
             }
         });
     }
-    machine.schedule((lastMs + GraceAfterScriptMs) * 1000, [] { platform::endProcess(TimedOutExitCode); });
-    if (options.recordSpan) {
-        const auto [firstMs, endMs] = *options.recordSpan;
-        machine.addFrameObserver([&machine, outDir, firstMs, endMs](uint64_t frame) {
-            const uint64_t ms = machine.nowMicroseconds() / 1000;
-            if (ms < firstMs || ms > endMs) return;
-            char name[32];
-            std::snprintf(name, sizeof name, "/frame-%06llu.png", static_cast<unsigned long long>(frame));
-            writeShot(outDir + name);
-        });
+    const uint64_t stopMs = lastMs + GraceAfterScriptMs;
+    machine.schedule(stopMs * 1000, [] { platform::endProcess(TimedOutExitCode); });
+    machine.addFrameObserver([this](uint64_t frame) { refresh(frame); });
+
+    if (!options.wavPath.empty()) {  // told now rather than as a failure of the sound device
+        std::FILE* wav = std::fopen(options.wavPath.c_str(), "wb");
+        if (!wav) files_->failed(options.wavPath, errno);
+        if (wav) std::fclose(wav);
+    }
+    if (!options.videoPath.empty()) {
+        std::pair<uint64_t, uint64_t> frames{0, 0};
+        if (options.recordSpan) frames = framesOf(*options.recordSpan);
+        try {
+            video_ = std::make_unique<VideoRecorder>(
+                options.videoPath, options.videoScale, frames.first,
+                options.recordSpan ? std::optional<uint64_t>(frames.second - 1) : std::nullopt, stopMs * 1'000'000);
+        } catch (const platform::VideoError& error) {
+            files_->failed(error.what());
+        }
     }
 }
 
-int runViewer(platform::HeadlessHost& machine) {
-    platform::setHost(&machine);
+Session::~Session() { platform::useSdlAudio(); }
+
+void Session::refresh(uint64_t frame) {
+    lastFrame_ = frame;
+    bool recorded = false;
+    if (options_.recordSpan) {
+        const auto [first, end] = framesOf(*options_.recordSpan);
+        recorded = frame >= first && frame < end;
+    }
+    if (recorded || (video_ && video_->wants(frame))) platform::scanOut(platform::vga(), screen_);
+    if (recorded) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(frame));
+        files_->writePicture(name, screen_);
+    }
+    if (video_) video_->refresh(frame, screen_);
+}
+
+void Session::audioOpened(const platform::AudioFormat& format, uint64_t atNs) {
+    audioOpened_ = true;
+    if (video_) video_->audioOpened(format, atNs);
+}
+
+void Session::audioPlayed(const uint8_t* bytes, size_t frames) {
+    if (video_) video_->audioPlayed(bytes, frames);
+}
+
+// A run without sound records silence all the same, in the format the output would have had, for as
+// long as the recording of a sounding run would be.
+void Session::writeSilentRecording() {
+    const platform::AudioFormat format{};
+    platform::WavFile wav;
+    if (!wav.open(options_.wavPath, format)) {
+        files_->failed(options_.wavPath, errno);
+        return;
+    }
+    const uint64_t frames = platform::VirtualAudio::framesDue(platform::HeadlessHost::frameStartNs(lastFrame_), format.rate);
+    const std::vector<uint8_t> silence(4096 * static_cast<size_t>(format.frameBytes()), 0);
+    for (uint64_t left = frames; left > 0;) {
+        const size_t block = static_cast<size_t>(std::min<uint64_t>(left, 4096));
+        wav.append(silence.data(), block * static_cast<size_t>(format.frameBytes()));
+        left -= block;
+    }
+    if (!wav.close()) files_->failed(options_.wavPath, errno);
+}
+
+int Session::run() {
+    if (files_->anyFailed()) {  // nothing would be recorded: the viewer is not run
+        files_->report();
+        return FileFailedExitCode;
+    }
+    platform::setHost(&machine_);
+    machine_.runActionsAtStart();
     const int exitCode = core::processEntry();
     std::fflush(stdout);
     platform::setHost(nullptr);
-    return exitCode;
+
+    if (!options_.wavPath.empty() && !audioOpened_) writeSilentRecording();
+    if (video_) {
+        try {
+            video_->finish();
+        } catch (const platform::VideoError& error) {
+            files_->failed(error.what());
+        }
+    }
+    if (!files_->anyFailed()) return exitCode;
+    files_->report();
+    return FileFailedExitCode;
 }
 
 int run(const std::vector<Event>& script, const Options& options) {
     platform::HeadlessHost machine;
-    prepare(machine, script, options);
-    return runViewer(machine);
+    Session session(machine, script, options);
+    return session.run();
 }
 
 }  // namespace replay
