@@ -146,6 +146,7 @@ void VideoFile::Encoding::openVideo(int width, int height, int framesPerSecond) 
     video->framerate = AVRational{framesPerSecond, 1};
     video->pix_fmt = container->pixels;
     video->gop_size = 2 * framesPerSecond;
+    video->thread_count = 0;  // as many as there are cores
     if (container->pixels == AV_PIX_FMT_YUV420P) {
         video->colorspace = AVCOL_SPC_SMPTE170M;
         video->color_primaries = AVCOL_PRI_SMPTE170M;

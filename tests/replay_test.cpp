@@ -82,7 +82,7 @@ TEST(Replay, EveryRefreshOfTheSpanIsRecordedWhateverEventStartsWithIt) {
         ScratchFolder folder;
         prepareIssueFolder();
         replay::Options options;
-        options.outDir = (folder.path() / "out").string();
+        options.outDir = folder.path().string();
         options.recordSpan = {{1400, 1600}};
         const std::string script = std::string("1000 press Down\n1500 ") + event + "\n1700 close";
         EXPECT_EQ(replay::run(replay::parseScript(script), options), 0);
