@@ -11,6 +11,9 @@ int main() {
     std::unique_ptr<platform::Host> window;
     try {
         window = platform::makeSdlHost();
+    } catch (const platform::NoDisplay& error) {  // before the sound kit writes anything
+        std::fprintf(stderr, "diskmag: %s\n", error.what());
+        return 1;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "diskmag: cannot open a window: %s\n", error.what());
         return 1;

@@ -1,7 +1,6 @@
 // Reading and writing "midas.cfg".
 #include "music/sound_config.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <string>
 
 #include "platform/dos_files.h"
+#include "platform/files.h"
 
 namespace music {
 
@@ -48,18 +48,6 @@ ssize_t readFully(int fd, uint8_t* out, size_t count) {
     return static_cast<ssize_t>(done);
 }
 
-ssize_t writeFully(int fd, const uint8_t* bytes, size_t count) {
-    size_t done = 0;
-    while (done < count) {
-        const ssize_t put = ::write(fd, bytes + done, count - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put < 0) return -1;
-        if (put == 0) break;
-        done += static_cast<size_t>(put);
-    }
-    return static_cast<ssize_t>(done);
-}
-
 }  // namespace
 
 ConfigBytes encodeConfig(const SoundConfig& config) {
@@ -88,8 +76,9 @@ SoundError parseConfig(std::span<const uint8_t> bytes, SoundConfig& config) {
 
 SoundError readConfigFile(const char* fileName, SoundConfig& config) {
     const std::string name = platform::resolveDosName(fileName);
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errorFromErrno(errno, SoundError::UnableToOpenFile);
+    int error = 0;
+    const int fd = platform::openRegularFile(name.c_str(), error);
+    if (fd < 0) return openForReadingError(error);
     ConfigBytes bytes{};
     SoundError result = SoundError::Ok;
     for (size_t i = 0; i < ConfigValueCount && result == SoundError::Ok; ++i) {
@@ -106,19 +95,11 @@ SoundError readConfigFile(const char* fileName, SoundConfig& config) {
 
 SoundError writeConfigFile(const char* fileName, const SoundConfig& config) {
     const std::string name = platform::resolveDosName(fileName);
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return errno == ENOENT ? SoundError::InvalidPath : errorFromErrno(errno, SoundError::UnableToWriteFile);
     const ConfigBytes bytes = encodeConfig(config);
-    SoundError result = SoundError::Ok;
-    for (size_t i = 0; i < ConfigValueCount && result == SoundError::Ok; ++i) {
-        const ssize_t put = writeFully(fd, &bytes[2 * i], 2);
-        if (put < 0)
-            result = errorFromErrno(errno, SoundError::UnableToWriteFile);
-        else if (put < 2)
-            result = SoundError::DiskFull;  // a short write is how DOS told of a full disk
-    }
-    if (::close(fd) != 0 && result == SoundError::Ok) result = errorFromErrno(errno, SoundError::UnableToWriteFile);
-    return result;
+    const int error = platform::replaceFile(name.c_str(), bytes.data(), ConfigFileBytes);
+    if (error == 0) return SoundError::Ok;
+    if (error == ENOENT) return SoundError::InvalidPath;
+    return errorFromErrno(error, SoundError::UnableToWriteFile);
 }
 
 }  // namespace music

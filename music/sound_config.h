@@ -24,7 +24,8 @@ SoundConfig decodeConfig(const ConfigBytes& bytes);
 // fewer, and `config` is then left as it was.
 SoundError parseConfig(std::span<const uint8_t> bytes, SoundConfig& config);
 
-// The file, read and written one value at a time, as the kit always did. The name is matched case-blind.
+// The file is read one value at a time, as the kit always did, and replaced whole on writing, so that a
+// failed write leaves the old file as it was. The name is matched case-blind and kept.
 SoundError readConfigFile(const char* fileName, SoundConfig& config);
 SoundError writeConfigFile(const char* fileName, const SoundConfig& config);
 

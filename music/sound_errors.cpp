@@ -4,6 +4,8 @@
 #include <array>
 #include <cerrno>
 
+#include "platform/files.h"
+
 namespace music {
 
 namespace {
@@ -85,6 +87,11 @@ SoundError errorFromErrno(int errnoValue, SoundError fallback) {
     default:
         return fallback;
     }
+}
+
+SoundError openForReadingError(int error) {
+    return error == platform::NotRegularFile ? SoundError::UnableToReadFile
+                                             : errorFromErrno(error, SoundError::UnableToOpenFile);
 }
 
 }  // namespace music

@@ -2,8 +2,6 @@
 // soundFatalExit; modules are loaded whole and checked before the output's thread can see them.
 #include "music/sound_kit.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,6 +19,7 @@
 #include "music/sound_errors.h"
 #include "platform/audio_output.h"
 #include "platform/dos_files.h"
+#include "platform/files.h"
 #include "platform/module_player.h"
 #include "platform/process.h"
 #include "platform/vga.h"
@@ -81,8 +80,9 @@ int16_t detectDevice() { return platform::audioOutputAvailable() ? SoundBlasterD
 // The whole file, or the error that kept it from being read.
 SoundError readWholeFile(const char* fileName, std::vector<uint8_t>& bytes) {
     const std::string name = platform::resolveDosName(fileName);
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errorFromErrno(errno, SoundError::UnableToOpenFile);
+    int error = 0;
+    const int fd = platform::openRegularFile(name.c_str(), error);
+    if (fd < 0) return openForReadingError(error);
     SoundError result = SoundError::Ok;
     uint8_t block[65536];
     for (;;) {

@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <deque>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -24,6 +25,19 @@ namespace {
 
 constexpr uint64_t FramePeriodNs = 1'000'000'000ull / RefreshHz;
 
+// Whether the user named the driver in SDL_VIDEODRIVER, which may list several, separated by commas.
+bool askedFor(const char* driver) {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (!asked) return false;
+    const std::string list = std::string(",") + asked + ",";
+    return SDL_strcasestr(list.c_str(), (std::string(",") + driver + ",").c_str()) != nullptr;
+}
+
+// SDL falls back to these when it finds no display; they show nothing.
+bool showsNothing(const char* driver) {
+    return driver && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0);
+}
+
 class SdlHost : public Host {
 public:
     SdlHost();
@@ -38,6 +52,11 @@ private:
     uint64_t nowNs() const;
     // Handles one event; true when it was input for the program.
     bool handle(const SDL_Event& event);
+    // Handles the event, or holds it back to a later wait with every event after it; true when it was
+    // handled and was input.
+    bool deliver(const SDL_Event& event);
+    // A release that comes in the same wait as its press.
+    bool meetsItsPress(const SDL_Event& event) const;
     void present(bool force);
     SDL_Rect screenArea() const;
     void sleepUntil(uint64_t deadlineNs, bool returnOnInput);
@@ -53,13 +72,19 @@ private:
     bool closeRequested_ = false;
     uint64_t startCounter_ = 0;
     // A release that comes in the same wait as its press (a synthetic or remote keystroke) is held back
-    // to the next wait, so that the program sees the press at least once, as it would a real one.
+    // to the next wait, so that the program sees the press at least once, as it would a real one. The
+    // events after it are held back too, so that all reach the program in the order they came.
     std::vector<SDL_Scancode> pressedThisWait_;
-    std::vector<SDL_Scancode> heldReleases_;
+    std::deque<SDL_Event> heldBack_;
 };
 
 SdlHost::SdlHost() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw std::runtime_error(SDL_GetError());
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (showsNothing(driver) && !askedFor(driver)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw NoDisplay("no display to open a window on (is DISPLAY or WAYLAND_DISPLAY set?)");
+    }
     startCounter_ = SDL_GetPerformanceCounter();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
 
@@ -153,13 +178,8 @@ bool SdlHost::handle(const SDL_Event& event) {
             }
             return false;
         }
-        const bool pressedNow = std::find(pressedThisWait_.begin(), pressedThisWait_.end(), code) != pressedThisWait_.end();
-        if (event.type == SDL_KEYUP && pressedNow) {
-            heldReleases_.push_back(code);
-        } else {
-            hostKeyEvent(code, event.type == SDL_KEYDOWN);
-            if (event.type == SDL_KEYDOWN) pressedThisWait_.push_back(code);
-        }
+        hostKeyEvent(code, event.type == SDL_KEYDOWN);
+        if (event.type == SDL_KEYDOWN) pressedThisWait_.push_back(code);
         return true;
     }
     case SDL_MOUSEMOTION:
@@ -188,22 +208,35 @@ bool SdlHost::handle(const SDL_Event& event) {
     }
 }
 
+bool SdlHost::meetsItsPress(const SDL_Event& event) const {
+    return event.type == SDL_KEYUP && std::find(pressedThisWait_.begin(), pressedThisWait_.end(),
+                                                event.key.keysym.scancode) != pressedThisWait_.end();
+}
+
+bool SdlHost::deliver(const SDL_Event& event) {
+    if (heldBack_.empty() && !meetsItsPress(event)) return handle(event);
+    heldBack_.push_back(event);
+    return false;
+}
+
 void SdlHost::sleepUntil(uint64_t deadlineNs, bool returnOnInput) {
     pressedThisWait_.clear();
-    for (SDL_Scancode code : heldReleases_) hostKeyEvent(code, false);
-    const bool released = !heldReleases_.empty();
-    heldReleases_.clear();
-    if (released && returnOnInput) return;
+    bool heldInput = false;
+    while (!heldBack_.empty() && !meetsItsPress(heldBack_.front())) {
+        heldInput = handle(heldBack_.front()) || heldInput;
+        heldBack_.pop_front();
+    }
+    if (heldInput && returnOnInput) return;
     SDL_Event event;
     while (SDL_PollEvent(&event))
-        if (handle(event) && returnOnInput) return;
+        if (deliver(event) && returnOnInput) return;
     for (;;) {
         const uint64_t now = nowNs();
         if (now >= deadlineNs) return;
         const int waitMs = static_cast<int>((deadlineNs - now + 999'999) / 1'000'000);
         if (SDL_WaitEventTimeout(&event, waitMs)) {
-            bool input = handle(event);
-            while (SDL_PollEvent(&event)) input = handle(event) || input;
+            bool input = deliver(event);
+            while (SDL_PollEvent(&event)) input = deliver(event) || input;
             if (input && returnOnInput) return;
         }
     }

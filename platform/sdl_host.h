@@ -2,12 +2,19 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 
 #include "platform/host.h"
 
 namespace platform {
 
-// Opens the window; throws std::runtime_error with SDL's reason when no display can be had.
+// SDL found no display and fell back, unasked, to a video driver that shows nothing.
+class NoDisplay : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Opens the window; throws NoDisplay, or std::runtime_error with SDL's reason when no window can be had.
 std::unique_ptr<Host> makeSdlHost();
 
 }  // namespace platform

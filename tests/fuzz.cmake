@@ -6,7 +6,8 @@ if(DISKMAG_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   set(fuzz_sound_config_sources
     ${PROJECT_SOURCE_DIR}/music/sound_config.cpp
     ${PROJECT_SOURCE_DIR}/music/sound_errors.cpp
-    ${PROJECT_SOURCE_DIR}/platform/dos_files.cpp)
+    ${PROJECT_SOURCE_DIR}/platform/dos_files.cpp
+    ${PROJECT_SOURCE_DIR}/platform/files.cpp)
   set(fuzz_module_check_sources
     ${PROJECT_SOURCE_DIR}/music/module_check.cpp
     ${PROJECT_SOURCE_DIR}/music/sound_errors.cpp)

@@ -149,10 +149,12 @@ class FileError : public ConfigFileTest, public ::testing::WithParamInterface<Fi
 TEST_P(FileError, EndsTheProcessWithTheMatchingText) {
     GetParam().prepare();
     std::optional<ProcessEnded> ended;
+    testing_support::FifoWatchdog watchdog("midas.cfg");
     {
         const FilePermissionsEnforced enforced;
         ended = runToEnd(GetParam().call);
     }
+    EXPECT_FALSE(watchdog.fired()) << "the kit waited on the file";
     ASSERT_TRUE(ended);
     EXPECT_EQ(ended->exitCode, 1);
     EXPECT_EQ(ended->output, std::string(GetParam().message) + "\r\n");
@@ -171,7 +173,12 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       save, "MIDAS Error: Access denied"},
         FileErrorCase{"ReadOnlyFolder", [] { chmod(".", 0555); }, save, "MIDAS Error: Access denied"},
-        FileErrorCase{"FullDisk", [] { symlink("/dev/full", "midas.cfg"); }, save, "MIDAS Error: Disk full"},
+        FileErrorCase{"FullDisk", [] {},
+                      [] {
+                          const FileSizeLimit full(0);
+                          save();
+                      },
+                      "MIDAS Error: Disk full"},
         FileErrorCase{"FolderInTheWayOfSaving", [] { mkdir("midas.cfg", 0755); }, save,
                       "MIDAS Error: Unable to write file"},
         FileErrorCase{"UnreadableFile",
@@ -182,8 +189,50 @@ INSTANTIATE_TEST_SUITE_P(
                       load, "MIDAS Error: Access denied"},
         FileErrorCase{"FolderInTheWayOfLoading", [] { mkdir("midas.cfg", 0755); }, load,
                       "MIDAS Error: Unable to read file"},
-        FileErrorCase{"MissingFile", [] {}, load, "MIDAS Error: File does not exist"}),
+        FileErrorCase{"MissingFile", [] {}, load, "MIDAS Error: File does not exist"},
+        // nothing that is not a plain file is read or written, and nothing waits on one
+        FileErrorCase{"FifoInTheWayOfSaving", [] { mkfifo("midas.cfg", 0644); }, save,
+                      "MIDAS Error: Unable to write file"},
+        FileErrorCase{"FifoInTheWayOfLoading", [] { mkfifo("midas.cfg", 0644); }, load,
+                      "MIDAS Error: Unable to read file"},
+        FileErrorCase{"DeviceInTheWayOfSaving", [] { symlink("/dev/full", "midas.cfg"); }, save,
+                      "MIDAS Error: Unable to write file"},
+        FileErrorCase{"DeviceInTheWayOfLoading", [] { symlink("/dev/zero", "midas.cfg"); }, load,
+                      "MIDAS Error: Unable to read file"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct FailedRewriteCase {
+    const char* name;
+    std::optional<std::vector<uint8_t>> oldFile;
+};
+
+class FailedRewrite : public ConfigFileTest, public ::testing::WithParamInterface<FailedRewriteCase> {};
+
+TEST_P(FailedRewrite, LeavesTheOldFileWholeOrNoFile) {
+    if (GetParam().oldFile) writeFile("midas.cfg", *GetParam().oldFile);
+    music::soundConfig = SoundConfig{3, 5, 0x220, 7, 1, 44100, 10};
+    std::optional<ProcessEnded> ended;
+    {
+        const FileSizeLimit full(6);  // the disk fills up after three of the seven values
+        ended = runToEnd([] { music::soundSaveConfig("midas.cfg"); });
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->exitCode, 1);
+    EXPECT_EQ(ended->output, "MIDAS Error: Disk full\r\n");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) left.push_back(entry.path().filename().string());
+    if (GetParam().oldFile) {
+        EXPECT_EQ(left, std::vector<std::string>{"midas.cfg"}) << "no temporary file is left";
+        EXPECT_EQ(readFile("midas.cfg"), *GetParam().oldFile);
+    } else {
+        EXPECT_TRUE(left.empty()) << "no file is left";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FailedRewrite,
+                         ::testing::Values(FailedRewriteCase{"FirstStart", std::nullopt},
+                                           FailedRewriteCase{"FilePresent", words({4, 1, 0xFFFF, 0xFFFF, 0xFFFF, 44100, 0})}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ConfigBytes, EncodingIsSevenLittleEndianWordsInOrder) {
     const SoundConfig config{3, 5, 0x220, -1, 1, 44100, 10};

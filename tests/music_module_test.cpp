@@ -216,10 +216,12 @@ class UnreadableModule : public ModuleLoadTest, public ::testing::WithParamInter
 TEST_P(UnreadableModule, EndsTheProcessWithTheFileError) {
     GetParam().prepare();
     std::string message;
+    testing_support::FifoWatchdog watchdog("tune.mod");
     {
         const FilePermissionsEnforced enforced;
         message = loadMessageOf("tune.mod", Player::Mod);
     }
+    EXPECT_FALSE(watchdog.fired()) << "the load waited on the file";
     EXPECT_EQ(message, std::string(GetParam().message) + "\r\n");
 }
 
@@ -233,7 +235,11 @@ INSTANTIATE_TEST_SUITE_P(
                                },
                                "MIDAS Error: Access denied"},
                       FileCase{"Folder", [] { mkdir("tune.mod", 0755); }, "MIDAS Error: Unable to read file"},
-                      FileCase{"DanglingLink", [] { symlink("nowhere.mod", "tune.mod"); }, "MIDAS Error: File does not exist"}),
+                      FileCase{"DanglingLink", [] { symlink("nowhere.mod", "tune.mod"); }, "MIDAS Error: File does not exist"},
+                      // nothing that is not a plain file is read, and nothing waits on one
+                      FileCase{"Fifo", [] { mkfifo("tune.mod", 0644); }, "MIDAS Error: Unable to read file"},
+                      FileCase{"EndlessDevice", [] { symlink("/dev/zero", "tune.mod"); }, "MIDAS Error: Unable to read file"},
+                      FileCase{"EmptyDevice", [] { symlink("/dev/null", "tune.mod"); }, "MIDAS Error: Unable to read file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ModuleLoadTest, AFailedLoadShutsTheKitDown) {

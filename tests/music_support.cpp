@@ -2,9 +2,7 @@
 #include "music_support.h"
 
 #include <fcntl.h>
-#include <linux/capability.h>
 #include <stdlib.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -26,27 +24,28 @@ namespace {
 uint16_t get16le(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
 uint32_t get32le(const std::vector<uint8_t>& b, size_t at) { return get16le(b, at) | uint32_t{get16le(b, at + 2)} << 16; }
 
-// Standard output sent to a file for as long as one lives.
+// Standard output sent to a pipe for as long as one lives: a pipe, so that a file size limit that a test
+// sets does not cut the kit's line short. The kit's lines stay far below the pipe's capacity.
 class CapturedOutput {
 public:
     CapturedOutput() {
         std::fflush(stdout);
-        char name[] = "/tmp/music-stdout-XXXXXX";
-        file_ = mkstemp(name);
-        unlink(name);
+        int ends[2];
+        if (pipe(ends) != 0) return;
+        readEnd_ = ends[0];
         saved_ = dup(STDOUT_FILENO);
-        dup2(file_, STDOUT_FILENO);
+        dup2(ends[1], STDOUT_FILENO);
+        close(ends[1]);
     }
     ~CapturedOutput() {
         restore();
-        close(file_);
+        if (readEnd_ >= 0) close(readEnd_);
     }
     std::string text() {
         restore();
         std::string out;
         char block[4096];
-        lseek(file_, 0, SEEK_SET);
-        for (ssize_t got; (got = read(file_, block, sizeof block)) > 0;) out.append(block, static_cast<size_t>(got));
+        for (ssize_t got; (got = read(readEnd_, block, sizeof block)) > 0;) out.append(block, static_cast<size_t>(got));
         return out;
     }
 
@@ -58,22 +57,9 @@ private:
         close(saved_);
         saved_ = -1;
     }
-    int file_ = -1;
+    int readEnd_ = -1;
     int saved_ = -1;
 };
-
-constexpr uint32_t OverrideCapabilities = 1u << CAP_DAC_OVERRIDE | 1u << CAP_DAC_READ_SEARCH | 1u << CAP_FOWNER;
-
-bool setEffectiveCapabilities(bool withOverride) {
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[2]{};
-    if (syscall(SYS_capget, &header, data) != 0) return false;
-    if (withOverride)
-        data[0].effective |= data[0].permitted & OverrideCapabilities;
-    else
-        data[0].effective &= ~OverrideCapabilities;
-    return syscall(SYS_capset, &header, data) == 0;
-}
 
 }  // namespace
 
@@ -101,11 +87,6 @@ std::vector<uint8_t> readFile(const std::string& path) {
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-FilePermissionsEnforced::FilePermissionsEnforced() { dropped_ = setEffectiveCapabilities(false); }
-FilePermissionsEnforced::~FilePermissionsEnforced() {
-    if (dropped_) setEffectiveCapabilities(true);
 }
 
 void KitTest::SetUp() {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "file_conditions.h"
 #include "music_fixtures.h"
 #include "platform/headless_host.h"
 
@@ -39,17 +40,8 @@ std::optional<ProcessEnded> runToEnd(const std::function<void()>& call);
 std::vector<uint8_t> readFile(const std::string& path);
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
-// While one lives, the file permission checks apply to root too (its override capabilities are set aside).
-class FilePermissionsEnforced {
-public:
-    FilePermissionsEnforced();
-    ~FilePermissionsEnforced();
-    FilePermissionsEnforced(const FilePermissionsEnforced&) = delete;
-    FilePermissionsEnforced& operator=(const FilePermissionsEnforced&) = delete;
-
-private:
-    bool dropped_ = false;
-};
+using testing_support::FilePermissionsEnforced;
+using testing_support::FileSizeLimit;
 
 // Each test in a fresh scratch folder of its own, on a fresh headless machine whose audio is virtual and
 // recorded to "out.wav", with the kit at its defaults. A watchdog closes the window at a far virtual time,

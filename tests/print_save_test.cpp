@@ -5,21 +5,22 @@
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
-#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstring>
 #include <cups/ipp.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
 
 #include "core/viewer_state.h"
+#include "file_conditions.h"
 #include "platform/vga.h"
 #include "private_spooler.h"
 #include "viewer_machine.h"
@@ -315,6 +316,71 @@ TEST(PrintSaveToFile, ASaveReplacesWhatHasTheNameAndLeavesALinksTargetAlone) {
     }
 }
 
+struct ProtectedFileRow {
+    fs::perms mode;
+    bool replaced;  // else left as it was
+};
+
+TEST(PrintSaveToFile, AFileTheUserMayNotWriteIsKeptAndOneThatMayBeKeepsItsPermissions) {
+    using fs::perms;
+    const ProtectedFileRow rows[] = {
+        {perms::owner_read | perms::group_read | perms::others_read, false},
+        {perms::owner_read, false},
+        {perms::owner_read | perms::owner_write, true},
+        {perms::owner_read | perms::owner_write | perms::group_read, true},
+        {perms::owner_all | perms::group_read | perms::group_write | perms::others_read, true},
+    };
+    for (const ProtectedFileRow& row : rows) {
+        SCOPED_TRACE(static_cast<int>(row.mode));
+        ViewerMachine viewer;
+        viewer.withoutMouse();
+        writeFile("help.doc", "an older text\r\n");
+        fs::permissions("help.doc", row.mode);
+        const std::set<std::string> listing = folderListing();
+        key(viewer, openArticle(viewer, 0, "help.doc"), "F4");
+        viewer.script("2000 close");
+        {
+            const FilePermissionsEnforced asAUser;
+            EXPECT_EQ(viewer.run(), 0);
+        }
+        EXPECT_EQ(readFile("help.doc"), row.replaced ? articleFile("help.doc") : "an older text\r\n");
+        EXPECT_EQ(fs::status("help.doc").permissions(), row.mode);
+        EXPECT_EQ(folderListing(), listing) << "no temporary left behind";
+    }
+}
+
+struct SpecialFileRow {
+    const char* what;
+    std::function<void()> make;
+    fs::file_type type;  // of the name itself, not followed
+};
+
+TEST(PrintSaveToFile, SavingOverAFifoADeviceOrAFolderFailsSilentlyWithoutWaiting) {
+    const SpecialFileRow rows[] = {
+        {"a FIFO", [] { ::mkfifo("help.doc", 0644); }, fs::file_type::fifo},
+        {"a link to a device", [] { fs::create_symlink("/dev/null", "help.doc"); }, fs::file_type::symlink},
+        {"a folder", [] { fs::create_directory("help.doc"); }, fs::file_type::directory},
+    };
+    for (const SpecialFileRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        ViewerMachine viewer;
+        viewer.withoutMouse();
+        row.make();
+        const std::set<std::string> listing = folderListing();
+        testing_support::FifoWatchdog watchdog("help.doc");
+        const uint64_t opened = openArticle(viewer, 0, "help.doc");
+        viewer.capture(opened - 50, "before");
+        key(viewer, opened, "F4");
+        viewer.capture(opened + 200, "after");
+        viewer.script(std::to_string(opened + 300) + " close");
+        EXPECT_EQ(viewer.run(), 0);
+        EXPECT_FALSE(watchdog.fired()) << "SAVE waited on the file";
+        EXPECT_EQ(differences(viewer.frame("before"), viewer.frame("after")), 0);
+        EXPECT_EQ(fs::symlink_status("help.doc").type(), row.type);
+        EXPECT_EQ(folderListing(), listing) << "no file and no temporary left behind";
+    }
+}
+
 // Mode 0555, and for root, who passes over mode bits, the immutable attribute as well.
 class ReadOnlyFolder {
 public:
@@ -352,24 +418,6 @@ private:
     bool immutable_ = false;
 };
 
-// A file size limit that the next write passes: it fails part-way, with EFBIG instead of a signal.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) : previousHandler_(std::signal(SIGXFSZ, SIG_IGN)) {
-        ::getrlimit(RLIMIT_FSIZE, &previous_);
-        const rlimit limit{bytes, previous_.rlim_max};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int);
-};
-
 struct FailedSaveRow {
     const char* what;
     std::optional<std::string> oldFile;
@@ -391,13 +439,15 @@ TEST(PrintSaveToFile, AFailedSaveIsSilentAndLeavesTheFolderAsItWas) {
         const std::set<std::string> listing = folderListing();
         std::optional<ReadOnlyFolder> readOnly;
         if (row.readOnlyFolder) {
-            readOnly.emplace(fs::current_path());
-            if (!readOnly->holds())
+            if (!ReadOnlyFolder(fs::current_path()).holds())
                 GTEST_SKIP() << "this file system takes no immutable attribute, and root writes past mode 0555";
         }
         const uint64_t opened = openArticle(viewer, 0, "help.doc");
         std::optional<FileSizeLimit> sizeLimit;
-        if (!row.readOnlyFolder) {
+        // After the start, which replaces "midas.cfg" beside the article and so needs a writable folder.
+        if (row.readOnlyFolder)
+            viewer.at(opened - 20, [&] { readOnly.emplace(fs::current_path()); });
+        else {
             viewer.at(opened - 20, [&] { sizeLimit.emplace(100); });
             viewer.at(opened + 100, [&] { sizeLimit.reset(); });
         }
