@@ -136,6 +136,9 @@ Session::Session(platform::HeadlessHost& machine, const std::vector<Event>& scri
         });
     }
     const uint64_t stopMs = lastMs + GraceAfterScriptMs;
+    // A script that ends by closing the window is expected to end the run then.
+    const bool endsClosed = std::any_of(script.begin(), script.end(),
+                                        [lastMs](const Event& e) { return e.kind == Event::Kind::Close && e.atMs == lastMs; });
     machine.schedule(stopMs * 1000, [] { platform::endProcess(TimedOutExitCode); });
     machine.addFrameObserver([this](uint64_t frame) { refresh(frame); });
 
@@ -150,7 +153,8 @@ Session::Session(platform::HeadlessHost& machine, const std::vector<Event>& scri
         try {
             video_ = std::make_unique<VideoRecorder>(
                 options.videoPath, options.videoScale, frames.first,
-                options.recordSpan ? std::optional<uint64_t>(frames.second - 1) : std::nullopt, stopMs * 1'000'000);
+                options.recordSpan ? std::optional<uint64_t>(frames.second - 1) : std::nullopt,
+                (endsClosed ? lastMs : stopMs) * 1'000'000);
         } catch (const platform::VideoError& error) {
             files_->failed(error.what());
         }

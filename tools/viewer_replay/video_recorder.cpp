@@ -71,7 +71,7 @@ void VideoRecorder::refresh(uint64_t frame, const platform::Frame& screen) {
         file_->addPicture(fits ? screen : scaled_);
         ++pictures_;
     });
-    showProgress(frame);
+    showProgress(frame, false);
 }
 
 void VideoRecorder::audioOpened(const platform::AudioFormat& format, uint64_t atNs) {
@@ -120,20 +120,21 @@ void VideoRecorder::addSilence(uint64_t frames) {
     samplesWritten_ += frames;
 }
 
-void VideoRecorder::showProgress(uint64_t frame) {
+void VideoRecorder::showProgress(uint64_t frame, bool last) {
     if (!progress_) return;
     const auto now = std::chrono::steady_clock::now();
-    if (pictures_ > 1 && now - shownAt_ < std::chrono::milliseconds(250)) return;
+    if (!last && pictures_ > 1 && now - shownAt_ < std::chrono::milliseconds(250)) return;
     shownAt_ = now;
     const double seconds = std::chrono::duration<double>(now - startedAt_).count();
+    const uint64_t doneNs = platform::HeadlessHost::frameStartNs(frame + 1) - spanStartNs();
     const uint64_t endNs = lastFrame_ ? std::min(totalNs_, platform::HeadlessHost::frameStartNs(*lastFrame_ + 1)) : totalNs_;
-    const uint64_t doneNs = platform::HeadlessHost::frameStartNs(frame) - spanStartNs();
-    std::fprintf(stderr, "\rviewer-replay: video %.1f s of %.1f s, %.0f frames/s ", doneNs / 1e9,
-                 (endNs > spanStartNs() ? endNs - spanStartNs() : 0) / 1e9, seconds > 0 ? pictures_ / seconds : 0.0);
+    const uint64_t allNs = last ? doneNs : std::max(doneNs, endNs > spanStartNs() ? endNs - spanStartNs() : 0);
+    std::fprintf(stderr, "\rviewer-replay: video %.1f s of %.1f s, %.0f frames/s%s", doneNs / 1e9, allNs / 1e9,
+                 seconds > 0 ? pictures_ / seconds : 0.0, last ? "\n" : " ");
 }
 
 void VideoRecorder::finish() {
-    if (progress_ && pictures_ > 0) std::fputc('\n', stderr);
+    if (pictures_ > 0) showProgress(firstFrame_ + pictures_ - 1, true);
     guarded([&] {
         if (!file_->hasAudioFormat()) {  // the run made no sound: silence in the format it would have had
             audio_ = platform::AudioFormat{};

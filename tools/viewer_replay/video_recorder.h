@@ -18,7 +18,7 @@ namespace replay {
 class VideoRecorder : public platform::AudioListener {
 public:
     // Refreshes from firstFrame to lastFrame (none: to the end of the run) go into the file; totalNs is
-    // the run's longest length, for the progress line. Throws platform::VideoError.
+    // how long the run is expected to be, for the progress line. Throws platform::VideoError.
     VideoRecorder(const std::string& path, int scale, uint64_t firstFrame, std::optional<uint64_t> lastFrame,
                   uint64_t totalNs);
 
@@ -39,7 +39,8 @@ private:
     // The count of samples due from the span's start to that moment.
     uint64_t samplesUpTo(uint64_t ns) const;
     void addSilence(uint64_t frames);
-    void showProgress(uint64_t frame);
+    // Now and then while it runs; at the end, the whole length done.
+    void showProgress(uint64_t frame, bool last);
     // Keeps the first failure and stops writing, so the viewer runs on undisturbed.
     template <typename Step>
     void guarded(Step step);
