@@ -220,6 +220,7 @@ void VideoFile::Encoding::write(AVPacket* encoded, AVCodecContext* encoder) {
 
 void VideoFile::Encoding::convert(const uint8_t** bytes, int frames) {
     const int room = swr_get_out_samples(resampler, frames);
+    if (room <= 0) return;
     if (room > convertedRoom) {
         if (!converted.empty()) av_freep(&converted[0]);
         converted.assign(static_cast<size_t>(audio->ch_layout.nb_channels), nullptr);

@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
             options.videoScale = static_cast<int>(*scale);
         } else if (flag == "--record" && left >= 2) {
             const auto first = number(argv[i + 1]), last = number(argv[i + 2]);
-            if (!first || !last) return usage();
+            if (!first || !last || *last < *first) return usage();
             options.recordSpan = {*first, *last};
             i += 2;
         } else {

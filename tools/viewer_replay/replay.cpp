@@ -147,13 +147,12 @@ Session::Session(platform::HeadlessHost& machine, const std::vector<Event>& scri
         if (!wav) files_->failed(options.wavPath, errno);
         if (wav) std::fclose(wav);
     }
+    if (options.recordSpan) recordedFrames_ = framesOf(*options.recordSpan);
     if (!options.videoPath.empty()) {
-        std::pair<uint64_t, uint64_t> frames{0, 0};
-        if (options.recordSpan) frames = framesOf(*options.recordSpan);
         try {
             video_ = std::make_unique<VideoRecorder>(
-                options.videoPath, options.videoScale, frames.first,
-                options.recordSpan ? std::optional<uint64_t>(frames.second - 1) : std::nullopt,
+                options.videoPath, options.videoScale, recordedFrames_ ? recordedFrames_->first : 0,
+                recordedFrames_ ? std::optional<uint64_t>(recordedFrames_->second - 1) : std::nullopt,
                 (endsClosed ? lastMs : stopMs) * 1'000'000);
         } catch (const platform::VideoError& error) {
             files_->failed(error.what());
@@ -165,11 +164,7 @@ Session::~Session() { platform::useSdlAudio(); }
 
 void Session::refresh(uint64_t frame) {
     lastFrame_ = frame;
-    bool recorded = false;
-    if (options_.recordSpan) {
-        const auto [first, end] = framesOf(*options_.recordSpan);
-        recorded = frame >= first && frame < end;
-    }
+    const bool recorded = recordedFrames_ && frame >= recordedFrames_->first && frame < recordedFrames_->second;
     if (recorded || (video_ && video_->wants(frame))) platform::scanOut(platform::vga(), screen_);
     if (recorded) {
         char name[32];
