@@ -1,6 +1,9 @@
-// The muxer, one encoder per stream, the colour conversion of the pictures and the resampling of the
-// sound. Timestamps count frames and samples from 0, so picture and sound stay locked to each other.
+// The muxer, one encoder per stream and the colour conversion of the pictures (the sound's way to its
+// encoder is SoundFrames'). Timestamps count frames and samples from 0, so picture and sound stay locked
+// to each other.
 #include "platform/video_file.h"
+
+#include "platform/sound_frames.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,9 +16,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/audio_fifo.h>
 #include <libavutil/opt.h>
-#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
@@ -40,9 +41,6 @@ constexpr Container Containers[] = {
      "libopus"},
     {".mkv", "matroska", "", "ffv1", AV_PIX_FMT_0RGB32, "level=3:slicecrc=1", "flac"},
 };
-
-// Frames of sound handed to an encoder that takes any count at once.
-constexpr int AnySizeFrame = 4096;
 
 const Container& containerFor(const std::string& path) {
     for (const Container& c : Containers) {
@@ -90,17 +88,10 @@ struct VideoFile::Encoding {
     AVStream* audioStream = nullptr;
     SwsContext* colours = nullptr;
     AVFrame* picture = nullptr;
-    SwrContext* resampler = nullptr;
-    AVAudioFifo* pending = nullptr;
-    AVFrame* sound = nullptr;
+    std::unique_ptr<SoundFrames> sound;
     AVPacket* packet = nullptr;
     std::vector<AVPacket*> heldBack;  // video packets encoded before the header could be written
-    std::vector<uint8_t*> converted;  // one buffer per plane of the encoder's sample format
-    int convertedRoom = 0;
-    AudioFormat audioIn;
     int64_t pictures = 0;
-    int64_t samplesIn = 0;
-    int64_t samplesOut = 0;
     bool headerWritten = false;
     bool finished = false;
 
@@ -112,18 +103,13 @@ struct VideoFile::Encoding {
     void writeHeader();
     void send(AVCodecContext* encoder, AVFrame* frame);
     void write(AVPacket* encoded, AVCodecContext* encoder);
-    void convert(const uint8_t** bytes, int frames);
-    void encodeSound(bool last);
 };
 
 VideoFile::Encoding::~Encoding() {
     for (AVPacket*& held : heldBack) av_packet_free(&held);
     av_packet_free(&packet);
-    av_frame_free(&sound);
     av_frame_free(&picture);
-    if (!converted.empty()) av_freep(&converted[0]);
-    if (pending) av_audio_fifo_free(pending);
-    swr_free(&resampler);
+    sound.reset();
     sws_freeContext(colours);
     avcodec_free_context(&audio);
     avcodec_free_context(&video);
@@ -218,51 +204,6 @@ void VideoFile::Encoding::write(AVPacket* encoded, AVCodecContext* encoder) {
     if (written < 0) failWriting(written);
 }
 
-void VideoFile::Encoding::convert(const uint8_t** bytes, int frames) {
-    const int room = swr_get_out_samples(resampler, frames);
-    if (room <= 0) return;
-    if (room > convertedRoom) {
-        if (!converted.empty()) av_freep(&converted[0]);
-        converted.assign(static_cast<size_t>(audio->ch_layout.nb_channels), nullptr);
-        if (av_samples_alloc(converted.data(), nullptr, audio->ch_layout.nb_channels, room, audio->sample_fmt, 0) < 0)
-            throw std::bad_alloc();
-        convertedRoom = room;
-    }
-    const int got = swr_convert(resampler, converted.data(), room, bytes, frames);
-    if (got < 0) throw VideoError(path + ": the sound could not be converted: " + errorText(got));
-    if (av_audio_fifo_write(pending, reinterpret_cast<void**>(converted.data()), got) < got) throw std::bad_alloc();
-}
-
-// Hands the sound waiting in the queue to the encoder in frames of its size. At the end the count is
-// made exactly the input's, at the output's rate: the resampler's last few samples are cut or padded.
-void VideoFile::Encoding::encodeSound(bool last) {
-    const int frameSize = audio->frame_size > 0 ? audio->frame_size : AnySizeFrame;
-    const int64_t wanted = av_rescale_rnd(samplesIn, audio->sample_rate, audioIn.rate, AV_ROUND_NEAR_INF);
-    for (;;) {
-        const int queued = av_audio_fifo_size(pending);
-        int count = frameSize;
-        if (last) {
-            count = static_cast<int>(std::min<int64_t>(frameSize, wanted - samplesOut));
-            if (count <= 0) return;
-        } else if (queued < frameSize) {
-            return;
-        }
-        sound->nb_samples = count;
-        sound->format = audio->sample_fmt;
-        sound->sample_rate = audio->sample_rate;
-        av_channel_layout_copy(&sound->ch_layout, &audio->ch_layout);
-        if (av_frame_get_buffer(sound, 0) < 0) throw std::bad_alloc();
-        const int read = av_audio_fifo_read(pending, reinterpret_cast<void**>(sound->data), std::min(count, queued));
-        if (read < count)
-            av_samples_set_silence(sound->data, std::max(read, 0), count - std::max(read, 0), audio->ch_layout.nb_channels,
-                                   audio->sample_fmt);
-        sound->pts = samplesOut;
-        samplesOut += count;
-        send(audio, sound);
-        av_frame_unref(sound);
-    }
-}
-
 VideoFile::VideoFile(const std::string& path, int width, int height, int framesPerSecond)
     : encoding_(std::make_unique<Encoding>()) {
     av_log_set_level(AV_LOG_ERROR);  // the libraries' chatter stays out of the runner's output
@@ -296,9 +237,7 @@ void VideoFile::setAudioFormat(const AudioFormat& format) {
     Encoding& e = *encoding_;
     const AVCodec& codec = encoderNamed(e.path, e.container->audioCodec);
     e.audio = avcodec_alloc_context3(&codec);
-    e.sound = av_frame_alloc();
-    if (!e.audio || !e.sound) throw std::bad_alloc();
-    e.audioIn = format;
+    if (!e.audio) throw std::bad_alloc();
     e.audio->sample_rate = takesRate(codec, static_cast<int>(format.rate)) ? static_cast<int>(format.rate) : 48000;
     e.audio->sample_fmt = codec.sample_fmts ? codec.sample_fmts[0] : AV_SAMPLE_FMT_S16;
     av_channel_layout_default(&e.audio->ch_layout, format.channels);
@@ -310,16 +249,7 @@ void VideoFile::setAudioFormat(const AudioFormat& format) {
     e.audioStream = avformat_new_stream(e.format, nullptr);
     if (!e.audioStream || avcodec_parameters_from_context(e.audioStream->codecpar, e.audio) < 0) throw std::bad_alloc();
     e.audioStream->time_base = e.audio->time_base;
-
-    AVChannelLayout inLayout;
-    av_channel_layout_default(&inLayout, format.channels);
-    const AVSampleFormat inSamples = format.bits == 8 ? AV_SAMPLE_FMT_U8 : AV_SAMPLE_FMT_S16;
-    if (swr_alloc_set_opts2(&e.resampler, &e.audio->ch_layout, e.audio->sample_fmt, e.audio->sample_rate, &inLayout,
-                            inSamples, static_cast<int>(format.rate), 0, nullptr) < 0 ||
-        swr_init(e.resampler) < 0)
-        throw VideoError(e.path + ": the sound could not be converted");
-    e.pending = av_audio_fifo_alloc(e.audio->sample_fmt, e.audio->ch_layout.nb_channels, AnySizeFrame);
-    if (!e.pending) throw std::bad_alloc();
+    e.sound = std::make_unique<SoundFrames>(e.path, format, *e.audio);
     e.writeHeader();
 }
 
@@ -340,17 +270,14 @@ void VideoFile::addPicture(const Frame& frame) {
 
 void VideoFile::addAudio(const uint8_t* bytes, size_t frames) {
     Encoding& e = *encoding_;
-    e.samplesIn += static_cast<int64_t>(frames);
-    e.convert(&bytes, static_cast<int>(frames));
-    e.encodeSound(false);
+    e.sound->add(bytes, frames, [&e](AVFrame* frame) { e.send(e.audio, frame); });
 }
 
 void VideoFile::finish() {
     Encoding& e = *encoding_;
     if (!e.headerWritten) e.writeHeader();
     if (e.audio) {
-        e.convert(nullptr, 0);
-        e.encodeSound(true);
+        e.sound->finish([&e](AVFrame* frame) { e.send(e.audio, frame); });
         e.send(e.audio, nullptr);
     }
     e.send(e.video, nullptr);

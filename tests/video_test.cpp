@@ -122,6 +122,7 @@ TEST(VideoPicture, FillsTheScreenAreaByNearestNeighbour) {
 }
 
 struct FailingCase {
+    const char* name;
     const char* videoPath;
     const char* message;
     rlim_t largestFileBytes;  // RLIM_INFINITY: no limit; a small one stands for a full disk
@@ -155,9 +156,9 @@ TEST_P(VideoFailure, IsToldInOneLineAndLeavesNoFile) {
 INSTANTIATE_TEST_SUITE_P(
     Files, VideoFailure,
     ::testing::Values(
-        FailingCase{"session.avi", "session.avi: unknown kind of video; the name must end in .mp4, .webm or .mkv", RLIM_INFINITY},
-        FailingCase{"nowhere/session.mp4", "cannot write nowhere/session.mp4: No such file or directory", RLIM_INFINITY},
-        FailingCase{"session.mkv", "cannot write session.mkv: File too large", 256 * 1024}),
-    [](const auto& info) { return std::to_string(info.index); });
+        FailingCase{"UnknownKind", "session.avi", "session.avi: unknown kind of video; the name must end in .mp4, .webm or .mkv", RLIM_INFINITY},
+        FailingCase{"MissingFolder", "nowhere/session.mp4", "cannot write nowhere/session.mp4: No such file or directory", RLIM_INFINITY},
+        FailingCase{"FullDisk", "session.mkv", "cannot write session.mkv: File too large", 256 * 1024}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
