@@ -91,6 +91,8 @@ struct VideoFile::Encoding {
     std::unique_ptr<SoundFrames> sound;
     AVPacket* packet = nullptr;
     std::vector<AVPacket*> heldBack;  // video packets encoded before the header could be written
+    size_t heldBackBytes = 0;
+    size_t heldBackLimit = 0;
     int64_t pictures = 0;
     bool headerWritten = false;
     bool finished = false;
@@ -100,6 +102,7 @@ struct VideoFile::Encoding {
         throw VideoError("cannot write " + path + ": " + errorText(code));
     }
     void openVideo(int width, int height, int framesPerSecond);
+    void openAudio(const AudioFormat& format);
     void writeHeader();
     void send(AVCodecContext* encoder, AVFrame* frame);
     void write(AVPacket* encoded, AVCodecContext* encoder);
@@ -191,7 +194,12 @@ void VideoFile::Encoding::send(AVCodecContext* encoder, AVFrame* frame) {
         } else {
             heldBack.push_back(av_packet_clone(packet));
             if (!heldBack.back()) throw std::bad_alloc();
+            heldBackBytes += static_cast<size_t>(packet->size);
             av_packet_unref(packet);
+            if (heldBackBytes > heldBackLimit) {  // no longer wait for the sound's own format
+                openAudio(AudioFormat{});
+                writeHeader();
+            }
         }
     }
 }
@@ -204,11 +212,12 @@ void VideoFile::Encoding::write(AVPacket* encoded, AVCodecContext* encoder) {
     if (written < 0) failWriting(written);
 }
 
-VideoFile::VideoFile(const std::string& path, int width, int height, int framesPerSecond)
+VideoFile::VideoFile(const std::string& path, int width, int height, int framesPerSecond, size_t heldBackBytes)
     : encoding_(std::make_unique<Encoding>()) {
     av_log_set_level(AV_LOG_ERROR);  // the libraries' chatter stays out of the runner's output
     Encoding& e = *encoding_;
     e.path = path;
+    e.heldBackLimit = heldBackBytes;
     e.container = &containerFor(path);
     encoderNamed(path, e.container->audioCodec);
 
@@ -231,26 +240,31 @@ VideoFile::VideoFile(const std::string& path, int width, int height, int framesP
 
 VideoFile::~VideoFile() = default;
 
-bool VideoFile::hasAudioFormat() const { return encoding_->audio != nullptr; }
+void VideoFile::Encoding::openAudio(const AudioFormat& sound) {
+    const AVCodec& codec = encoderNamed(path, container->audioCodec);
+    audio = avcodec_alloc_context3(&codec);
+    if (!audio) throw std::bad_alloc();
+    audio->sample_rate = takesRate(codec, static_cast<int>(sound.rate)) ? static_cast<int>(sound.rate) : 48000;
+    audio->sample_fmt = codec.sample_fmts ? codec.sample_fmts[0] : AV_SAMPLE_FMT_S16;
+    av_channel_layout_default(&audio->ch_layout, sound.channels);
+    audio->time_base = AVRational{1, audio->sample_rate};
+    if (format->oformat->flags & AVFMT_GLOBALHEADER) audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    const int opened = avcodec_open2(audio, &codec, nullptr);
+    if (opened < 0) throw VideoError(path + ": the " + codec.name + " encoder refused the sound: " + errorText(opened));
+    audioStream = avformat_new_stream(format, nullptr);
+    if (!audioStream || avcodec_parameters_from_context(audioStream->codecpar, audio) < 0) throw std::bad_alloc();
+    audioStream->time_base = audio->time_base;
+}
+
+bool VideoFile::hasAudioFormat() const { return encoding_->sound != nullptr; }
 
 void VideoFile::setAudioFormat(const AudioFormat& format) {
     Encoding& e = *encoding_;
-    const AVCodec& codec = encoderNamed(e.path, e.container->audioCodec);
-    e.audio = avcodec_alloc_context3(&codec);
-    if (!e.audio) throw std::bad_alloc();
-    e.audio->sample_rate = takesRate(codec, static_cast<int>(format.rate)) ? static_cast<int>(format.rate) : 48000;
-    e.audio->sample_fmt = codec.sample_fmts ? codec.sample_fmts[0] : AV_SAMPLE_FMT_S16;
-    av_channel_layout_default(&e.audio->ch_layout, format.channels);
-    e.audio->time_base = AVRational{1, e.audio->sample_rate};
-    if (e.format->oformat->flags & AVFMT_GLOBALHEADER) e.audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    const int opened = avcodec_open2(e.audio, &codec, nullptr);
-    if (opened < 0)
-        throw VideoError(e.path + ": the " + codec.name + " encoder refused the sound: " + errorText(opened));
-    e.audioStream = avformat_new_stream(e.format, nullptr);
-    if (!e.audioStream || avcodec_parameters_from_context(e.audioStream->codecpar, e.audio) < 0) throw std::bad_alloc();
-    e.audioStream->time_base = e.audio->time_base;
+    if (!e.audio) {
+        e.openAudio(format);
+        e.writeHeader();
+    }
     e.sound = std::make_unique<SoundFrames>(e.path, format, *e.audio);
-    e.writeHeader();
 }
 
 void VideoFile::addPicture(const Frame& frame) {
@@ -276,10 +290,8 @@ void VideoFile::addAudio(const uint8_t* bytes, size_t frames) {
 void VideoFile::finish() {
     Encoding& e = *encoding_;
     if (!e.headerWritten) e.writeHeader();
-    if (e.audio) {
-        e.sound->finish([&e](AVFrame* frame) { e.send(e.audio, frame); });
-        e.send(e.audio, nullptr);
-    }
+    if (e.sound) e.sound->finish([&e](AVFrame* frame) { e.send(e.audio, frame); });
+    if (e.audio) e.send(e.audio, nullptr);
     e.send(e.video, nullptr);
     const int ended = av_write_trailer(e.format);
     if (ended < 0) e.failWriting(ended);

@@ -4,6 +4,7 @@
 // (VP9 and Opus), ".mkv" (FFV1 and FLAC, lossless).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -22,17 +23,21 @@ public:
 
 class VideoFile {
 public:
+    // The most encoded pictures held back while the sound's format is not known (see setAudioFormat).
+    static constexpr size_t HeldBackBytes = 64u << 20;
+
     // Starts the file; throws VideoError for an unknown extension, a missing encoder or a folder that
     // cannot be written.
-    VideoFile(const std::string& path, int width, int height, int framesPerSecond);
+    VideoFile(const std::string& path, int width, int height, int framesPerSecond, size_t heldBackBytes = HeldBackBytes);
     // A file that was not finished is removed.
     ~VideoFile();
     VideoFile(const VideoFile&) = delete;
     VideoFile& operator=(const VideoFile&) = delete;
 
     // The sound's format, given once before its first block. The file's header needs both streams, so
-    // pictures added before it are held back, encoded, until then. The sound is resampled to 48 kHz
-    // only when the codec cannot take its rate.
+    // pictures added before it are held back, encoded, until then; past heldBackBytes of them the sound
+    // stream takes the output's default format (AudioFormat{}), and a format given later is converted to
+    // it. The sound is resampled to 48 kHz only when the codec cannot take its rate.
     void setAudioFormat(const AudioFormat& format);
     bool hasAudioFormat() const;
     // A picture of exactly the file's size; each one lasts one frame.

@@ -11,6 +11,7 @@
 
 #include "music_support.h"
 #include "platform/screen_area.h"
+#include "platform/video_file.h"
 #include "replay.h"
 #include "video_reader.h"
 #include "viewer_machine.h"
@@ -29,6 +30,7 @@ struct VideoCase {
     int scale;
     int audioRate;          // what the codec holds the sound at
     double largestMeanError;  // per colour component, 0 to 255; 0: the picture is exact
+    bool sound = true;        // false: "No Sound", and silence in the output's default format
 };
 
 class Video : public ::testing::TestWithParam<VideoCase> {};
@@ -53,7 +55,7 @@ TEST_P(Video, HoldsThePicturesAndTheSoundOfTheSession) {
     const VideoCase& c = GetParam();
     ScratchFolder folder;
     prepareIssueFolder();
-    configureSound();
+    if (c.sound) configureSound();
     replay::Options recorded;
     recorded.outDir = "shots";
     recorded.wavPath = "session.wav";
@@ -89,9 +91,11 @@ TEST_P(Video, HoldsThePicturesAndTheSoundOfTheSession) {
 
 INSTANTIATE_TEST_SUITE_P(Containers, Video,
                          ::testing::Values(VideoCase{".mp4", 1, 44100, 2.0}, VideoCase{".webm", 1, 48000, 2.0},
-                                           VideoCase{".mkv", 1, 44100, 0}, VideoCase{".mkv", 2, 44100, 0}),
+                                           VideoCase{".mkv", 1, 44100, 0}, VideoCase{".mkv", 2, 44100, 0},
+                                           VideoCase{".mp4", 1, 44100, 2.0, false}),
                          [](const auto& info) {
-                             return std::string(info.param.extension + 1) + "Scale" + std::to_string(info.param.scale);
+                             return std::string(info.param.extension + 1) + "Scale" + std::to_string(info.param.scale) +
+                                    (info.param.sound ? "" : "NoSound");
                          });
 
 // The window's 4:3 area: graphics mode pixel for pixel (times the scale), text mode's 400 rows stretched
@@ -119,6 +123,29 @@ TEST(VideoPicture, FillsTheScreenAreaByNearestNeighbour) {
         ASSERT_EQ(area.height, 480 * c.scale);
         EXPECT_EQ(pixel(area, c.x, c.y), static_cast<uint32_t>(c.fromY << 12 | c.fromX));
     }
+}
+
+// Sound that opens only after many pictures finds its stream already in the default format, and is
+// converted to it: 1 s of 22050 Hz 8-bit mono becomes 1 s of 44100 Hz stereo.
+TEST(VideoFile, SoundLateBeyondTheHeldBackPicturesIsConvertedToTheDefaultFormat) {
+    ScratchFolder folder;
+    platform::Frame noise{640, 480, {}};
+    uint32_t seed = 1;
+    for (int i = 0; i < 640 * 480; ++i) noise.pixels.push_back((seed = seed * 1664525 + 1013904223) >> 8);
+    {
+        platform::VideoFile file("late.mkv", 640, 480, 60, 1 << 20);
+        for (int i = 0; i < 3; ++i) file.addPicture(noise);  // each one more than 1 MB, even when encoded
+        file.setAudioFormat({22050, 8, 1});
+        const std::vector<uint8_t> silence(22050, 0x80);
+        file.addAudio(silence.data(), silence.size());
+        file.finish();
+    }
+    const VideoContents video = readVideo("late.mkv");
+    EXPECT_EQ(video.pictures, 3);
+    EXPECT_EQ(video.audioRate, 44100);
+    EXPECT_EQ(video.audioChannels, 2);
+    EXPECT_EQ(video.audioSamples, 44100);
+    EXPECT_EQ(video.firstPicture.pixels, noise.pixels);
 }
 
 struct FailingCase {
