@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,15 @@ struct Sample {
   int volume = 64;
   uint32_t c2spd = 8363;
 };
+
+// Trackers carried the composer's words in the names of empty sample slots after the instruments.
+inline void signSamples(std::vector<Sample>& samples, std::initializer_list<const char*> lines) {
+  for (const char* line : lines) {
+    Sample& slot = samples.emplace_back();
+    slot.name = line;
+    slot.volume = 0;
+  }
+}
 
 struct Song {
   std::string title;

@@ -295,11 +295,19 @@ void Score::globalEffect(int row, Fx fx, int param) {
 void Score::humanize(int beginRow, int endRow, int amount, uint64_t seed) {
   Rng rng(seed);
   for (int r = beginRow; r < endRow; ++r) {
+    if (r % kRowsPerPattern == 0) rng = Rng(seed);
     for (int channel = 0; channel < channels_; ++channel) {
       Cell& cell = at(r, channel);
       if (cell.key >= 0 && cell.volume >= 0) cell.volume = std::clamp(cell.volume + rng.jitter(amount), 1, 64);
     }
   }
+}
+
+void Score::repeat(int fromBar, int bars, int toBar) {
+  const int from = bar(fromBar), to = bar(toBar), length = bar(bars);
+  if (from + length > to && to + length > from) throw std::runtime_error("score: a repeat overlaps its source");
+  for (int r = 0; r < length; ++r)
+    for (int channel = 0; channel < channels_; ++channel) at(to + r, channel) = at(from + r, channel);
 }
 
 void Score::build(Song& song) const {

@@ -69,8 +69,12 @@ class Score {
   void effect(int row, int channel, Fx fx, int param);
   // Places an effect in whichever channel of the row has its effect column free.
   void globalEffect(int row, Fx fx, int param);
-  // Small fixed-seed wobble on the note volumes, so repeated notes do not sound stamped.
+  // Small fixed-seed wobble on the note volumes, so repeated notes do not sound stamped. It starts
+  // afresh at every pattern, so a pattern played twice stays one pattern.
   void humanize(int beginRow, int endRow, int amount, uint64_t seed);
+  // Plays bars [fromBar, fromBar + bars) again at toBar on every channel, as a tracker's order
+  // list plays a pattern twice; whole patterns come out as the same pattern.
+  void repeat(int fromBar, int bars, int toBar);
 
   // Cuts the timeline into patterns; identical patterns are stored once.
   void build(Song& song) const;

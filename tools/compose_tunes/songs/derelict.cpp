@@ -1,5 +1,7 @@
 // "Derelict Channels": A minor at 76 bpm, half-time drums, a flute line with a
 // volume-column echo, strings voiced over three channels and a music-box bell.
+// The verse comes back after the bridge as the same two patterns, and the outro
+// ends on the dominant so the loop falls back onto the opening A minor.
 #include "songs.h"
 
 #include "../score.h"
@@ -12,7 +14,8 @@ enum Channel { kKick, kSnare, kHat, kBass, kLead, kEcho, kPadLow, kPadMid, kPadH
 enum Instrument { kKickDrum = 1, kSnareDrum, kClosedHat, kShaker, kBassTone, kFlute, kStrings, kBellTone };
 
 // Bars where each section starts.
-constexpr int kIntro = 0, kVerse = 4, kBridge = 12, kBreak = 20, kReprise = 24, kOutro = 32, kBars = 36;
+constexpr int kIntro = 0, kVerse = 4, kBridge = 12, kVerseAgain = 20, kBreak = 28, kReprise = 32, kOutro = 40,
+              kBars = 44;
 
 constexpr double kToneRate = 16744;  // 64 samples per cycle put middle C at C-4
 
@@ -28,6 +31,9 @@ std::vector<Sample> instruments() {
       renderTone("flute", {kToneRate * 2, 64, 0.03, 0.25, true, 128, 0.35}, flutePartials(), 5));
   samples.push_back(renderTone("strings", {kToneRate, 64, 0.35, 0.6, true, 256}, stringPartials(14, 3), 7));
   samples.push_back(renderTone("music box", {kToneRate * 2, 64, 0.002, 1.6, false, 128}, bellPartials()));
+
+  signSamples(samples, {"--------------------------", "Derelict Channels", "composed by Tarn/Driftwood",
+                        "for Driftwood 7, autumn 95", "slow, for reading...", "hi Fenna, Kip, Dagny, Ilse"});
   return samples;
 }
 
@@ -119,11 +125,6 @@ void harmony(Score& s) {
   s.chords(pad, strings, s.bar(kBreak), "F:16 G:16 Em:16 Am:16", low, high);
   s.chords(pad, strings, s.bar(kReprise), "Am:16 F:16 C:16 G:16 | Am:16 F:16 C:16 G:16", low, high);
   s.chords(pad, strings, s.bar(kOutro), "Am:16 F:16 Dm:16 E:16", low, high);
-  // Swell in from nothing at the top, and sink back before the loop.
-  for (const int channel : pad) {
-    s.volumeRamp(channel, s.bar(kIntro), s.bar(kIntro + 2), 6, 36, 2);
-    s.volumeRamp(channel, s.bar(kOutro + 2), s.bar(kBars), 36, 8, 2);
-  }
 
   const Voice bell{kBellTone, -12, 26};
   const Voice faint{kBellTone, -12, 18};
@@ -133,7 +134,6 @@ void harmony(Score& s) {
   s.arpeggio(kBell, faint, s.bar(kBreak), "F:16 G:16 Em:16 Am:16", rising, 2, pitch("A4"));
   s.arpeggio(kBell, bell, s.bar(kReprise + 4), "Am:16 F:16 C:16 G:16", sparse, 2, pitch("A4"));
   s.arpeggio(kBell, faint, s.bar(kOutro), "Am:16 F:16 Dm:16 E:16", rising, 2, pitch("A4"));
-  s.volumeRamp(kBell, s.bar(kOutro + 2), s.bar(kBars), 18, 6, 2);
 }
 
 }  // namespace
@@ -144,6 +144,7 @@ Song composeDerelict() {
   bass(s);
   melody(s);
   harmony(s);
+  s.repeat(kVerse, kBridge - kVerse, kVerseAgain);
   s.humanize(0, s.rows(), 3, 0xDE7E);
   s.globalEffect(s.rows() - 1, Fx::positionJump, 0);
 

@@ -1,5 +1,6 @@
-// "I Hate U": E minor at 140 bpm on four channels. One drum channel carries kick,
+// "i hate u": E minor at 140 bpm on four channels. One drum channel carries kick,
 // snare and hats; chords are pre-mixed samples so the fourth channel can stab them.
+// After the breakdown the theme returns as the very patterns it first played in.
 #include "songs.h"
 
 #include "../mod_writer.h"
@@ -38,6 +39,9 @@ std::vector<Sample> instruments() {
   samples.push_back(renderTone("pad minor", {8363, 64, 0.3, 0.5, true, 256}, chord(pad, {0, 7, 12, 15}), 9));
   samples.push_back(renderTone("pad major", {8363, 64, 0.3, 0.5, true, 256}, chord(pad, {0, 7, 12, 16}), 10));
   for (Sample& sample : samples) sample.c2spd = 8363;
+
+  signSamples(samples, {"--------------------", "i hate u", "by Tarn/Driftwood",
+                        "Driftwood 7, 1995", "fast & loud, 4 chn", "hi Quorra! hi Pell!"});
   return samples;
 }
 
@@ -55,8 +59,10 @@ void drums(Score& s) {
     s.steps(kDrums, kit, s.bar(bar + 3), last);
   };
   s.steps(kDrums, kit, s.bar(kIntro), "k...k...k...k...|k...k...k...k.h.|k.h.k.h.k.h.k.hh|k.h.k.h.s.s.SSSS");
-  for (const int bar : {kTheme, kTheme + 4, kSecond, kSecond + 4, kReturn, kReturn + 4, kSolo, kSolo + 4})
-    phrase(bar, bar % 8 == kTheme % 8 ? crashIn : groove, turn);
+  for (const int section : {kTheme, kSecond, kSolo}) {
+    phrase(section, crashIn, turn);
+    phrase(section + 4, groove, turn);
+  }
   s.steps(kDrums, kit, s.bar(kBreak),
           "x...h...h...h...|o...h...h...h.h.|s...s...s...s...|s.s.s.s.ssssSSSS");
   s.volumeRamp(kDrums, s.bar(kBreak + 2), s.bar(kBreak + 4), 24, 62, 1);
@@ -70,7 +76,7 @@ void bass(Score& s) {
       "C2 C2 C3 C2 G2 C2 C3 B2 | B1 B1 B2 B1 F#2 B1 B2 D#3";
   s.line(kBass, pluck, s.bar(kIntro), "E2:2 E2 E3 E2 E2 E2 E3 E2 | E2 E2 E3 E2 E2 E2 E3 E2 |"
                                       "E2 E2 E3 E2 E2 E2 E3 E2 | B1 B1 B2 B1 B1:8");
-  for (const int bar : {kTheme, kTheme + 4, kReturn, kReturn + 4, kSolo, kSolo + 4, kOutro}) s.line(kBass, pluck, s.bar(bar), riff);
+  for (const int bar : {kTheme, kTheme + 4, kSolo, kSolo + 4, kOutro}) s.line(kBass, pluck, s.bar(bar), riff);
   s.line(kBass, pluck, s.bar(kSecond),
          "A1:2 A1 A2 A1 E2 A1 A2 G2 | E2 E2 E3 E2 B2 E2 E3 D3 | C2 C2 C3 C2 G2 C2 C3 B2 | D2 D2 D3 D2 A2 D2 D3 F#2 |"
          "A1:2 A1 A2 A1 E2 A1 A2 G2 | E2 E2 E3 E2 B2 E2 E3 D3 | C2 C2 C3 C2 G2 C2 C3 B2 | B1 B1 B2 B1 F#2 B1 B2 D#3");
@@ -94,7 +100,6 @@ void lead(Score& s) {
   s.line(kLead, chip, s.bar(kBreak), "C5:16 | D5:16 | B4:16 | B4:8 -:8");
   for (int r = s.bar(kBreak); r < s.bar(kBreak + 3) + 8; ++r)
     if (r % 16 != 0) s.effect(r, kLead, Fx::arpeggio, 0x47);  // major triads: C, D, B
-  s.line(kLead, pulse, s.bar(kReturn), theme);
   s.line(kLead, loud, s.bar(kSolo),
          "B4:2 E5 G5 B5 A5 G5 E5 G5 | A4 D5 F#5 A5 B5 A5 F#5 A5 | G4 C5 E5 G5 A5 G5 E5 G5 |"
          "F#4:2 B4 D#5 F#5 B5:4 A5:2 F#5 |"
@@ -113,7 +118,6 @@ void chords(Score& s) {
   s.chordSamples(kChords, stabs, s.bar(kSecond), "Am:16 Em:16 C:16 D:16 | Am:16 Em:16 C:16 B:16", root,
                  "X.....x.....x.-.");
   s.chordSamples(kChords, pads, s.bar(kBreak), "C:16 D:16 B:28 -:4", root);
-  s.chordSamples(kChords, stabs, s.bar(kReturn), "Em:16 D:16 C:16 B:16 | Em:16 D:16 C:16 B:16", root, offbeat);
   s.chordSamples(kChords, stabs, s.bar(kSolo), "Em:16 D:16 C:16 B:16 | Em:16 D:16 C:16 B:16", root,
                  "X.x-..x-X.x-..x-");
   s.chordSamples(kChords, pads, s.bar(kOutro), "Em:16 D:16 C:16 B:12 -:4", root);
@@ -127,6 +131,7 @@ Song composeHateYou() {
   bass(s);
   lead(s);
   chords(s);
+  s.repeat(kTheme, kSecond - kTheme, kReturn);
   s.humanize(0, s.rows(), 3, 0x1407E);
   s.globalEffect(0, Fx::setSpeed, 6);
   s.globalEffect(0, Fx::setTempo, 140);

@@ -1,5 +1,6 @@
-// "Tilbury": laid-back funk in F at 100 bpm. Electric-piano chords are pre-mixed
-// jazz voicings (m7, 7, maj7) so one channel can comp; vibes carry the tune.
+// "tilbury two": laid-back funk in F at 100 bpm. Electric-piano chords are pre-mixed
+// jazz voicings (m7, 7, maj7) so one channel can comp; vibes carry the tune. The
+// reprise opens with the head's first phrase note for note: the same pattern again.
 #include "songs.h"
 
 #include "../mod_writer.h"
@@ -33,6 +34,9 @@ std::vector<Sample> instruments() {
   samples.push_back(renderTone("piano 7", {8363, 64, 0.002, 1.0, true, 128}, chord(piano, {0, 10, 16, 21})));
   samples.push_back(renderTone("piano maj7", {8363, 64, 0.002, 1.0, true, 128}, chord(piano, {0, 11, 16, 19})));
   for (Sample& sample : samples) sample.c2spd = 8363;
+
+  signSamples(samples, {"--------------------", "tilbury two", "by Tarn/Driftwood",
+                        "Driftwood 7, 1995", "laid back, 4 chn", "cheers to old Osk"});
   return samples;
 }
 
@@ -45,11 +49,16 @@ void drums(Score& s) {
   s.steps(kDrums, kit, s.bar(kIntro), "h.Hhh.Hhh.Hhh.oh|h.Hhh.Hhh.Hhh.oh");
   s.steps(kDrums, kit, s.bar(kIntro + 2), groove);
   s.steps(kDrums, kit, s.bar(kIntro + 3), fill);
-  for (const int bar : {kHead, kHead + 4, kBridge, kBridge + 4, kReprise, kReprise + 4}) {
+  const auto phrase = [&](int bar, const char* last) {
     s.steps(kDrums, kit, s.bar(bar), groove);
     s.steps(kDrums, kit, s.bar(bar + 1), push);
     s.steps(kDrums, kit, s.bar(bar + 2), groove);
-    s.steps(kDrums, kit, s.bar(bar + 3), bar % 8 == kHead % 8 ? push : fill);
+    s.steps(kDrums, kit, s.bar(bar + 3), last);
+  };
+  // Each section's first phrase ends with a push, its second with a fill.
+  for (const int section : {kHead, kBridge, kReprise}) {
+    phrase(section, push);
+    phrase(section + 4, fill);
   }
   // Breakdown: kick and ghost notes only, the hats come back for the last bar.
   s.steps(kDrums, kit, s.bar(kBreak), "k..gs..kg.k.s..g|k..gs..kg.k.s..k|k..gs..kg.k.s..g|k.Hgs.Hkh.kgsgss");
