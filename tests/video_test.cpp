@@ -181,7 +181,7 @@ TEST_P(VideoFailure, IsToldInOneLineAndLeavesNoFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, VideoFailure,
+    Outputs, VideoFailure,
     ::testing::Values(
         FailingCase{"UnknownKind", "session.avi", "session.avi: unknown kind of video; the name must end in .mp4, .webm or .mkv", RLIM_INFINITY},
         FailingCase{"MissingFolder", "nowhere/session.mp4", "cannot write nowhere/session.mp4: No such file or directory", RLIM_INFINITY},

@@ -20,6 +20,7 @@
 #include "platform/vga.h"
 #include "platform/wav_file.h"
 #include "output_files.h"
+#include "silence.h"
 #include "video_recorder.h"
 
 namespace replay {
@@ -163,7 +164,7 @@ Session::Session(platform::HeadlessHost& machine, const std::vector<Event>& scri
 Session::~Session() { platform::useSdlAudio(); }
 
 void Session::refresh(uint64_t frame) {
-    lastFrame_ = frame;
+    lastRefresh_ = frame;
     const bool recorded = recordedFrames_ && frame >= recordedFrames_->first && frame < recordedFrames_->second;
     if (recorded || (video_ && video_->wants(frame))) platform::scanOut(platform::vga(), screen_);
     if (recorded) {
@@ -192,13 +193,10 @@ void Session::writeSilentRecording() {
         files_->failed(options_.wavPath, errno);
         return;
     }
-    const uint64_t frames = platform::VirtualAudio::framesDue(platform::HeadlessHost::frameStartNs(lastFrame_), format.rate);
-    const std::vector<uint8_t> silence(4096 * static_cast<size_t>(format.frameBytes()), 0);
-    for (uint64_t left = frames; left > 0;) {
-        const size_t block = static_cast<size_t>(std::min<uint64_t>(left, 4096));
-        wav.append(silence.data(), block * static_cast<size_t>(format.frameBytes()));
-        left -= block;
-    }
+    const uint64_t frames = platform::VirtualAudio::framesDue(platform::HeadlessHost::frameStartNs(lastRefresh_), format.rate);
+    silence(format, frames, [&](const uint8_t* bytes, size_t count) {
+        wav.append(bytes, count * static_cast<size_t>(format.frameBytes()));
+    });
     if (!wav.close()) files_->failed(options_.wavPath, errno);
 }
 

@@ -73,7 +73,7 @@ private:
     std::unique_ptr<OutputFiles> files_;
     std::unique_ptr<VideoRecorder> video_;
     std::optional<std::pair<uint64_t, uint64_t>> recordedFrames_;  // [first, end) of the record span
-    uint64_t lastFrame_ = 0;
+    uint64_t lastRefresh_ = 0;
     bool audioOpened_ = false;
     platform::Frame screen_;
 };

@@ -8,16 +8,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <new>
-#include <vector>
 
 #include "platform/headless_host.h"
 #include "platform/screen_area.h"
+#include "silence.h"
 
 namespace replay {
 
 namespace {
-
-constexpr size_t SilenceBlockFrames = 4096;
 
 uint64_t framesDue(uint64_t ns, const platform::AudioFormat& format) {
     return platform::VirtualAudio::framesDue(ns, format.rate);
@@ -110,13 +108,7 @@ void VideoRecorder::audioPlayed(const uint8_t* bytes, size_t frames) {
 }
 
 void VideoRecorder::addSilence(uint64_t frames) {
-    const uint8_t level = audio_.bits == 8 ? 0x80 : 0;  // 8-bit samples are unsigned
-    const std::vector<uint8_t> silence(SilenceBlockFrames * static_cast<size_t>(audio_.frameBytes()), level);
-    for (uint64_t left = frames; left > 0;) {
-        const size_t block = static_cast<size_t>(std::min<uint64_t>(left, SilenceBlockFrames));
-        file_->addAudio(silence.data(), block);
-        left -= block;
-    }
+    silence(audio_, frames, [this](const uint8_t* bytes, size_t count) { file_->addAudio(bytes, count); });
     samplesWritten_ += frames;
 }
 
