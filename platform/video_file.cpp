@@ -5,12 +5,10 @@
 
 #include "platform/sound_frames.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <vector>
 
 extern "C" {
@@ -68,6 +66,22 @@ AVDictionary* options(const char* text) {
     return dictionary;
 }
 
+// A new empty file of a name of its own beside the video, ".NAME.NNNNNNNN", made as an ordinary create
+// makes files (the permissions the user's mask allows), so that the finished video keeps them.
+std::string createTemporaryBeside(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+    std::random_device random;
+    for (int attempt = 0;; ++attempt) {
+        const std::string name = path.substr(0, nameAt) + "." + path.substr(nameAt) + "." + std::to_string(random());
+        if (std::FILE* file = std::fopen(name.c_str(), "wx")) {
+            std::fclose(file);
+            return name;
+        }
+        if (errno != EEXIST || attempt == 100) throw VideoError("cannot write " + path + ": " + std::strerror(errno));
+    }
+}
+
 bool takesRate(const AVCodec& codec, int rate) {
     if (!codec.supported_samplerates) return true;
     for (const int* r = codec.supported_samplerates; *r; ++r)
@@ -120,7 +134,7 @@ VideoFile::Encoding::~Encoding() {
         avio_closep(&format->pb);
         avformat_free_context(format);
     }
-    if (!finished && !temporaryPath.empty()) ::unlink(temporaryPath.c_str());
+    if (!finished && !temporaryPath.empty()) std::remove(temporaryPath.c_str());
 }
 
 void VideoFile::Encoding::openVideo(int width, int height, int framesPerSecond) {
@@ -221,16 +235,7 @@ VideoFile::VideoFile(const std::string& path, int width, int height, int framesP
     e.container = &containerFor(path);
     encoderNamed(path, e.container->audioCodec);
 
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    std::string pattern = folder + "." + path.substr(folder.size()) + ".XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) throw VideoError("cannot write " + path + ": " + std::strerror(errno));
-    const mode_t mask = ::umask(0);  // the file gets the permissions an ordinary create would give it
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    ::close(fd);
-    e.temporaryPath = pattern;
+    e.temporaryPath = createTemporaryBeside(path);
 
     const std::string url = "file:" + e.temporaryPath;  // read back when the mp4 index is moved to the front
     if (avformat_alloc_output_context2(&e.format, nullptr, e.container->muxer, url.c_str()) < 0)
