@@ -98,6 +98,23 @@ INSTANTIATE_TEST_SUITE_P(Containers, Video,
                                     (info.param.sound ? "" : "NoSound");
                          });
 
+// With a record span the video is the span's refreshes and the sound that played meanwhile, to the
+// sample: refreshes 30 to 89 (500 to 1499 ms) are one second of pictures and of sound.
+TEST(VideoSpan, HoldsTheSpansRefreshesAndItsSound) {
+    ScratchFolder folder;
+    prepareIssueFolder();
+    configureSound();
+    replay::Options options;
+    options.outDir = "shots";
+    options.recordSpan = {{500, 1499}};
+    options.videoPath = "span.mkv";
+    ASSERT_EQ(replay::run(replay::parseScript(Session), options), 0);
+    const VideoContents video = readVideo("span.mkv");
+    EXPECT_EQ(video.pictures, 60);
+    EXPECT_EQ(video.audioSamples, 44100);
+    EXPECT_EQ(video.firstPicture.pixels, readVideo("shots/frame-000030.png").firstPicture.pixels);
+}
+
 // The window's 4:3 area: graphics mode pixel for pixel (times the scale), text mode's 400 rows stretched
 // to 480 by repeating every fifth, columns and rows taken from under each pixel's centre.
 TEST(VideoPicture, FillsTheScreenAreaByNearestNeighbour) {
