@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "music/module_check.h"
-#include "music/tunes.h"
+#include "core/tunes.h"
+#include "hosts/xmp/module_player.h"
 #include "music_fixtures.h"
-#include "platform/module_player.h"
+#include "soundkit/module_check.h"
 
 namespace {
 

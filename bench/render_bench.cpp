@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "content/content_store.h"
-#include "core/viewer_state.h"
+#include "devices/scanout.h"
+#include "devices/vga.h"
 #include "display/screen.h"
 #include "display/text_layout.h"
 #include "display/text_window.h"
-#include "platform/scanout.h"
-#include "platform/vga.h"
+#include "state/viewer_state.h"
 
 namespace {
 

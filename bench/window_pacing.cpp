@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "core/startup.h"
-#include "core/viewer_state.h"
-#include "platform/host.h"
-#include "platform/sdl_host.h"
-#include "platform/vga.h"
+#include "devices/console.h"
+#include "devices/vga.h"
+#include "hosts/host.h"
+#include "hosts/sdl/sdl_audio.h"
+#include "hosts/sdl/sdl_host.h"
+#include "state/viewer_state.h"
 
 namespace {
 
@@ -53,9 +55,11 @@ void pushKey(SDL_Scancode code, bool down) {
 }  // namespace
 
 int main() {
-    auto window = platform::makeSdlHost();
+    platform::PcConsole console;
+    auto window = platform::makeSdlHost(console);
     TimedHost timed(*window);
     platform::setHost(&timed);
+    platform::useSdlAudio();
     uint64_t downPressedUs = 0, downReleasedUs = 0;
     std::thread keys([&] {
         using namespace std::chrono_literals;
@@ -80,6 +84,7 @@ int main() {
     });
     const int exitCode = core::processEntry();
     keys.join();
+    platform::useAudioBackend(nullptr);
     platform::setHost(nullptr);
 
     // The span in which Down was held.

@@ -2,12 +2,9 @@
 // A save replaces the file whole or not at all: a failed write never leaves a truncated article behind.
 #include "content/article_output.h"
 
-#include "core/key_latch.h"
-#include "core/viewer_state.h"
-#include "display/screen.h"
-#include "display/text_window.h"
-#include "platform/files.h"
-#include "platform/printer.h"
+#include "devices/files.h"
+#include "devices/printer.h"
+#include "state/viewer_state.h"
 
 namespace content {
 
@@ -20,7 +17,6 @@ void saveArticle() {
 void printArticle() {
     auto& s = viewerState;
     if (s.viewMode != ViewMode::Article) return;
-    core::unhookKeyboard();
     s.fileHandle = platform::printerOpen(s.printerDevice.data());
     if (s.fileHandle != 0) {
         if (platform::printerWrite(s.fileHandle, s.articleBuffer.data(), s.textSize - 1))
@@ -28,9 +24,6 @@ void printArticle() {
         else
             platform::printerAbandon(s.fileHandle);
     }
-    core::hookKeyboard();
-    display::drawBackground();
-    display::blitWindow(s.ringTop);
 }
 
 }  // namespace content

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "core/viewer_state.h"
+#include "state/viewer_state.h"
 
 namespace content {
 

@@ -4,11 +4,12 @@
 
 #include "content/article_output.h"
 #include "core/key_latch.h"
+#include "core/tunes.h"
+#include "devices/mouse.h"
 #include "display/cursor.h"
 #include "display/screen.h"
-#include "music/tunes.h"
-#include "platform/host.h"
-#include "platform/mouse.h"
+#include "display/text_window.h"
+#include "hosts/host.h"
 
 namespace core {
 
@@ -19,6 +20,18 @@ void runMusic() {
     if (++s.tuneIndex == music::TuneTable.size()) s.tuneIndex = 0;
     music::stopTune();
     music::playTune(s.tuneIndex);
+}
+
+// The printer device is written with the keyboard handed back to the system, and the screen is drawn
+// again after it.
+void runPrint() {
+    auto& s = viewerState;
+    if (s.viewMode != ViewMode::Article) return;
+    unhookKeyboard();
+    content::printArticle();
+    hookKeyboard();
+    display::drawBackground();
+    display::blitWindow(s.ringTop);
 }
 
 void run(const CommandRect& row) {
@@ -37,7 +50,7 @@ void run(const CommandRect& row) {
         content::saveArticle();
         break;
     case Command::Print:
-        content::printArticle();
+        runPrint();
         break;
     case Command::Quit:
         s.quitRequested = 1;

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "core/viewer_state.h"
+#include "state/viewer_state.h"
 
 namespace core {
 

@@ -2,9 +2,9 @@
 // so the grey cursor keys arrive with the keypad's codes.
 #include "core/key_latch.h"
 
-#include "core/viewer_state.h"
-#include "platform/host.h"
-#include "platform/keyboard.h"
+#include "devices/keyboard.h"
+#include "hosts/host.h"
+#include "state/viewer_state.h"
 
 namespace core {
 

@@ -1,16 +1,19 @@
-// The viewer in a window of its own.
+// The viewer in a window of its own, with SDL2 audio.
 #include <cstdio>
 #include <exception>
 #include <memory>
 
 #include "core/startup.h"
-#include "platform/host.h"
-#include "platform/sdl_host.h"
+#include "devices/console.h"
+#include "hosts/host.h"
+#include "hosts/sdl/sdl_audio.h"
+#include "hosts/sdl/sdl_host.h"
 
 int main() {
+    platform::PcConsole console;
     std::unique_ptr<platform::Host> window;
     try {
-        window = platform::makeSdlHost();
+        window = platform::makeSdlHost(console);
     } catch (const platform::NoDisplay& error) {  // before the sound kit writes anything
         std::fprintf(stderr, "diskmag: %s\n", error.what());
         return 1;
@@ -19,7 +22,9 @@ int main() {
         return 1;
     }
     platform::setHost(window.get());
+    platform::useSdlAudio();
     const int exitCode = core::processEntry();
+    platform::useAudioBackend(nullptr);
     platform::setHost(nullptr);
     return exitCode;
 }

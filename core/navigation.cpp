@@ -7,11 +7,12 @@
 #include "content/content_store.h"
 #include "core/frame_tick.h"
 #include "core/key_latch.h"
-#include "core/viewer_state.h"
+#include "core/scrolling.h"
 #include "display/cursor.h"
 #include "display/screen.h"
 #include "display/text_layout.h"
 #include "display/text_window.h"
+#include "state/viewer_state.h"
 
 namespace core {
 
@@ -56,7 +57,7 @@ void pageAction(uint8_t key) {
 void lineUp() {
     auto& s = viewerState;
     if (s.topLine > 0) {
-        display::scrollUp();
+        scrollUp();
         --s.topLine;
     } else {
         frameTick();
@@ -66,7 +67,7 @@ void lineUp() {
 void lineDown() {
     auto& s = viewerState;
     if (s.topLine + LinesBeyondTop < s.lineCount) {
-        display::scrollDown();
+        scrollDown();
         ++s.topLine;
     } else {
         frameTick();

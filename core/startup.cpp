@@ -6,15 +6,15 @@
 #include "content/content_store.h"
 #include "core/key_latch.h"
 #include "core/navigation.h"
-#include "core/viewer_state.h"
+#include "core/tunes.h"
+#include "devices/dos_files.h"
+#include "devices/mouse.h"
+#include "devices/process.h"
+#include "devices/vga.h"
 #include "display/cursor.h"
 #include "display/screen.h"
-#include "music/sound_kit.h"
-#include "music/tunes.h"
-#include "platform/dos_files.h"
-#include "platform/mouse.h"
-#include "platform/process.h"
-#include "platform/vga.h"
+#include "soundkit/sound_kit.h"
+#include "state/viewer_state.h"
 
 namespace core {
 

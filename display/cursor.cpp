@@ -5,8 +5,8 @@
 // sprite give every x position without shifting at draw time.
 #include "display/cursor.h"
 
-#include "core/viewer_state.h"
-#include "platform/vga.h"
+#include "devices/vga.h"
+#include "state/viewer_state.h"
 
 namespace display {
 

@@ -1,8 +1,8 @@
 // Screen set-up and palettes.
 #include "display/screen.h"
 
-#include "core/viewer_state.h"
-#include "platform/vga.h"
+#include "devices/vga.h"
+#include "state/viewer_state.h"
 
 namespace display {
 

@@ -2,7 +2,7 @@
 // palette cycle that PALETTE CHANGE steps through.
 #pragma once
 
-#include "display/palette_types.h"
+#include "state/palette_types.h"
 
 namespace display {
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/viewer_state.h"
 #include "display/text_ring.h"
+#include "state/viewer_state.h"
 
 namespace display {
 

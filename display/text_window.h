@@ -1,5 +1,5 @@
 // The text window (screen x 80-639, y 8-421): composed from the text ring over plane 0 of the background
-// picture, with the menu's selection band inverted, and scrolled a line at a time in small steps.
+// picture, with the menu's selection band inverted, and the steps of a one-line scroll.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +13,16 @@ inline constexpr int BandLastRow = 213;
 
 // start: ring offset of the ring row shown in window row 0, a multiple of 70.
 void blitWindow(uint32_t start);
-void scrollDown();
-void scrollUp();
 uint32_t previousSlot(uint32_t offset);
+
+// A one-line scroll in the view in force: how many steps, and how far each moves the ring row shown at
+// the window's top.
+struct ScrollSteps {
+    int count;
+    uint32_t bytes;
+};
+ScrollSteps scrollSteps();
+// Draws the line that scrolls in into the spare slot, the one before ringTop.
+void rasteriseIncoming(int16_t line);
 
 }  // namespace display

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "hosts/media/png_writer.h"
+
 namespace icon {
 
 namespace {
@@ -99,15 +101,19 @@ Picture readPicture(const std::string& path) {
     return picture;
 }
 
+// The palette's see-through entries go into its transparency list, up to the last of them.
 void writePicture(const std::string& path, const Picture& picture) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
+    platform::PngImage image;
     image.width = picture.width;
     image.height = picture.height;
-    image.format = PNG_FORMAT_RGBA_COLORMAP;
-    image.colormap_entries = static_cast<png_uint_32>(picture.palette.size());
-    if (!png_image_write_to_file(&image, path.c_str(), 0, picture.pixels.data(), 0, picture.palette.data()))
-        throw std::runtime_error(image.message);
+    image.colours = platform::PngImage::Colours::Indexed;
+    for (const Rgba& colour : picture.palette) {
+        image.palette.push_back({colour.r, colour.g, colour.b});
+        image.paletteAlpha.push_back(colour.a);
+    }
+    while (!image.paletteAlpha.empty() && image.paletteAlpha.back() == 255) image.paletteAlpha.pop_back();
+    image.samples = picture.pixels;
+    if (!platform::writePng(path, image)) throw std::runtime_error(path + ": cannot be written");
 }
 
 Picture cutIcon(const Picture& source, Square square, int size) {

@@ -14,7 +14,7 @@ set(DISKMAG_INSTALLED_TUNES
 # The icon is the moon medallion at the top of the picture's left column, cut out in its own colours.
 add_library(icon_cutter STATIC ${CMAKE_CURRENT_LIST_DIR}/icon_cutter.cpp)
 target_include_directories(icon_cutter PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(icon_cutter PUBLIC PNG::PNG)
+target_link_libraries(icon_cutter PUBLIC PNG::PNG diskmag_media)
 add_executable(make-icon ${CMAKE_CURRENT_LIST_DIR}/make_icon.cpp)
 target_link_libraries(make-icon PRIVATE icon_cutter)
 set(DISKMAG_ICON_SOURCE ${PROJECT_SOURCE_DIR}/data/background.png)

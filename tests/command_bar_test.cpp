@@ -5,8 +5,8 @@
 #include <string>
 
 #include "core/frame_tick.h"
-#include "core/viewer_state.h"
-#include "platform/vga.h"
+#include "devices/vga.h"
+#include "state/viewer_state.h"
 #include "viewer_machine.h"
 
 namespace {

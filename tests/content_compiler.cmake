@@ -5,5 +5,5 @@ endif()
 include(GoogleTest)
 
 add_executable(content_compiler_test ${CMAKE_CURRENT_LIST_DIR}/content_compiler_test.cpp)
-target_link_libraries(content_compiler_test PRIVATE content_compiler_lib GTest::gtest_main)
+target_link_libraries(content_compiler_test PRIVATE content_compiler_lib diskmag_media GTest::gtest_main)
 gtest_discover_tests(content_compiler_test)

@@ -2,7 +2,6 @@
 #include <png.h>
 
 #include <array>
-#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/media/png_writer.h"
 #include "tools/content_compiler/content_compiler.h"
 
 namespace {
@@ -109,57 +109,24 @@ struct PngPicture {
     std::function<int(png_uint_32 x, png_uint_32 y)> pixel = [](png_uint_32, png_uint_32) { return 0; };
 };
 
-void appendToString(png_structp png, png_bytep data, png_size_t length) {
-    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
-}
-
-void flushNothing(png_structp) {}
-
-// Only libpng calls after setjmp, so that nothing here is left half-done by its longjmp.
-bool writePng(png_structp png, png_infop info, const PngPicture& picture, png_colorp colours, png_bytepp rows,
-              std::string* file) {
-    if (setjmp(png_jmpbuf(png))) return false;
-    png_set_write_fn(png, file, appendToString, flushNothing);
-    png_set_IHDR(png, info, picture.width, picture.height, picture.bitDepth, picture.colourType,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (picture.colourType == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(png, info, colours, picture.paletteSize);
-    png_write_info(png, info);
-    png_write_image(png, rows);
-    png_write_end(png, nullptr);
-    return true;
-}
-
+// A grey palette; a true-colour picture takes each pixel's value for all three of its channels.
 std::string encodePng(const PngPicture& picture) {
-    const size_t channels = picture.colourType == PNG_COLOR_TYPE_RGB ? 3 : 1;
-    const png_uint_32 pixelsPerByte = 8 / static_cast<png_uint_32>(picture.bitDepth);
-    std::vector<std::vector<png_byte>> rows(picture.height,
-                                            std::vector<png_byte>(picture.width * channels / pixelsPerByte + 1));
-    std::vector<png_bytep> rowPointers;
-    for (png_uint_32 y = 0; y < picture.height; ++y) {
-        std::vector<png_byte>& row = rows[y];
-        for (png_uint_32 x = 0; x < picture.width; ++x) {
-            const int value = picture.pixel(x, y);
-            if (channels == 3) {
-                std::fill_n(row.begin() + x * 3, 3, static_cast<png_byte>(value));
-            } else {
-                const int shift = 8 - picture.bitDepth * static_cast<int>(1 + x % pixelsPerByte);
-                row[x / pixelsPerByte] |= static_cast<png_byte>(value << shift);
-            }
-        }
-        rowPointers.push_back(row.data());
+    const bool rgb = picture.colourType == PNG_COLOR_TYPE_RGB;
+    platform::PngImage image;
+    image.width = picture.width;
+    image.height = picture.height;
+    image.colours = rgb ? platform::PngImage::Colours::Rgb : platform::PngImage::Colours::Indexed;
+    image.bitDepth = picture.bitDepth;
+    for (size_t i = 0; i < static_cast<size_t>(picture.paletteSize); ++i) {
+        const auto level = static_cast<uint8_t>(i * 255 / static_cast<size_t>(picture.paletteSize));
+        image.palette.push_back({level, level, level});
     }
-    std::vector<png_color> colours(static_cast<size_t>(picture.paletteSize));
-    for (size_t i = 0; i < colours.size(); ++i) {
-        const auto level = static_cast<png_byte>(i * 255 / colours.size());
-        colours[i] = {level, level, level};
-    }
-    std::string file;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    const bool written = writePng(png, info, picture, colours.data(), rowPointers.data(), &file);
-    png_destroy_write_struct(&png, &info);
-    if (!written) throw std::runtime_error("cannot encode the test picture");
-    return file;
+    for (png_uint_32 y = 0; y < picture.height; ++y)
+        for (png_uint_32 x = 0; x < picture.width; ++x)
+            image.samples.insert(image.samples.end(), rgb ? 3 : 1, static_cast<uint8_t>(picture.pixel(x, y)));
+    const std::vector<uint8_t> file = platform::encodePng(image);
+    if (file.empty()) throw std::runtime_error("cannot encode the test picture");
+    return std::string(file.begin(), file.end());
 }
 
 // The test picture: a few known pixels on colour 0.

@@ -7,8 +7,8 @@
 
 #include "content/content_store.h"
 #include "core/navigation.h"
-#include "core/viewer_state.h"
 #include "display/text_layout.h"
+#include "state/viewer_state.h"
 #include "viewer_machine.h"
 
 namespace {

@@ -4,9 +4,10 @@
 
 #include <string>
 
-#include "core/viewer_state.h"
+#include "devices/console.h"
+#include "devices/vga.h"
 #include "display/cursor.h"
-#include "platform/vga.h"
+#include "state/viewer_state.h"
 #include "viewer_machine.h"
 #include "window_oracle.h"
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "core/key_latch.h"
-#include "core/viewer_state.h"
-#include "platform/headless_host.h"
-#include "platform/key_names.h"
-#include "platform/keyboard.h"
+#include "devices/keyboard.h"
+#include "hosts/headless/headless_host.h"
+#include "hosts/headless/key_names.h"
+#include "state/viewer_state.h"
 #include "viewer_machine.h"
 
 namespace {

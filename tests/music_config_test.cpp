@@ -5,10 +5,10 @@
 
 #include <filesystem>
 
-#include "music/sound_config.h"
-#include "music/sound_kit.h"
+#include "devices/dos_files.h"
 #include "music_support.h"
-#include "platform/dos_files.h"
+#include "soundkit/sound_config.h"
+#include "soundkit/sound_kit.h"
 
 namespace musictest {
 namespace {

@@ -5,10 +5,10 @@
 
 #include <random>
 
-#include "music/module_check.h"
-#include "music/sound_kit.h"
+#include "devices/audio_output.h"
 #include "music_support.h"
-#include "platform/audio_output.h"
+#include "soundkit/module_check.h"
+#include "soundkit/sound_kit.h"
 
 namespace musictest {
 namespace {

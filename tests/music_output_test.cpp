@@ -11,11 +11,12 @@
 #include <filesystem>
 #include <thread>
 
-#include "music/sound_kit.h"
+#include "devices/audio_output.h"
+#include "hosts/headless/virtual_audio.h"
+#include "hosts/sdl/sdl_audio.h"
+#include "hosts/xmp/module_player.h"
 #include "music_support.h"
-#include "platform/audio_output.h"
-#include "platform/module_player.h"
-#include "platform/virtual_audio.h"
+#include "soundkit/sound_kit.h"
 
 namespace musictest {
 namespace {

@@ -2,11 +2,11 @@
 // virtual clock, stopping and restarting, and how the kit fails and shuts down.
 #include <filesystem>
 
-#include "music/sound_kit.h"
-#include "music/tunes.h"
+#include "core/tunes.h"
+#include "devices/audio_output.h"
+#include "devices/vga.h"
 #include "music_support.h"
-#include "platform/audio_output.h"
-#include "platform/vga.h"
+#include "soundkit/sound_kit.h"
 
 namespace musictest {
 namespace {

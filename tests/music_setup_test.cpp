@@ -2,10 +2,10 @@
 // entry boxes, and the window's close button.
 #include <algorithm>
 
-#include "music/sound_kit.h"
+#include "devices/vga.h"
+#include "devices/scanout.h"
 #include "music_support.h"
-#include "platform/png_writer.h"
-#include "platform/vga.h"
+#include "soundkit/sound_kit.h"
 
 namespace musictest {
 namespace {

@@ -10,12 +10,14 @@
 #include <fstream>
 #include <iterator>
 
-#include "music/sound_kit.h"
-#include "platform/audio_output.h"
-#include "platform/host.h"
-#include "platform/keyboard.h"
-#include "platform/process.h"
-#include "platform/vga.h"
+#include "devices/audio_output.h"
+#include "devices/console.h"
+#include "devices/keyboard.h"
+#include "devices/process.h"
+#include "devices/vga.h"
+#include "hosts/headless/virtual_audio.h"
+#include "hosts/host.h"
+#include "soundkit/sound_kit.h"
 
 namespace musictest {
 
@@ -105,7 +107,7 @@ void KitTest::SetUp() {
 
 void KitTest::TearDown() {
     music::soundSetDefaults();  // closes whatever a test left open
-    platform::useSdlAudio();
+    platform::useAudioBackend(nullptr);
     platform::setHost(nullptr);
     std::filesystem::current_path(previousFolder_);
     std::error_code error;

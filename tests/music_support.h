@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "file_conditions.h"
+#include "hosts/headless/headless_host.h"
 #include "music_fixtures.h"
-#include "platform/headless_host.h"
 
 namespace musictest {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/viewer_state.h"
-#include "platform/keyboard.h"
-#include "platform/vga.h"
+#include "devices/keyboard.h"
+#include "devices/vga.h"
+#include "state/viewer_state.h"
 #include "viewer_machine.h"
 #include "window_oracle.h"
 

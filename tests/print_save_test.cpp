@@ -19,10 +19,10 @@
 #include <sstream>
 #include <thread>
 
-#include "core/viewer_state.h"
+#include "devices/vga.h"
 #include "file_conditions.h"
-#include "platform/vga.h"
 #include "private_spooler.h"
+#include "state/viewer_state.h"
 #include "viewer_machine.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <set>
 #include <stdexcept>
 
-#include "core/viewer_state.h"
+#include "hosts/headless/headless_host.h"
 #include "music_support.h"
-#include "platform/headless_host.h"
 #include "replay.h"
+#include "state/viewer_state.h"
 #include "viewer_machine.h"
 
 namespace {
@@ -77,7 +77,8 @@ std::set<std::string> frameNames(int first, int last) {
 
 // Down held from 1000 ms scrolls the menu; each event lands on refresh 90 (1500 ms) in the middle of it.
 TEST(Replay, EveryRefreshOfTheSpanIsRecordedWhateverEventStartsWithIt) {
-    for (const char* event : {"press Up", "release Down", "move 100 100", "button left down", "shot at.png", "press F3"}) {
+    for (const char* event :
+         {"press Up", "release Down", "move 100 100", "button left down", "shot at.png", "press F3"}) {
         SCOPED_TRACE(event);
         ScratchFolder folder;
         prepareIssueFolder();
@@ -105,8 +106,7 @@ TEST(Replay, TheMachineShowsEveryRefreshOnceInOrder) {
     platform::HeadlessHost machine;
     std::vector<uint64_t> seen;
     machine.addFrameObserver([&seen](uint64_t frame) { seen.push_back(frame); });
-    for (uint64_t ms : {0, 50, 50, 100, 101, 150, 200})
-        machine.schedule(ms * 1000, [] {});
+    for (uint64_t ms : {0, 50, 50, 100, 101, 150, 200}) machine.schedule(ms * 1000, [] {});
     for (int wait = 0; wait < 20; ++wait) {
         if (wait % 3 == 0)
             machine.waitRetrace();

@@ -3,13 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "content/content_store.h"
-#include "core/viewer_state.h"
+#include "core/scrolling.h"
+#include "devices/console.h"
+#include "devices/vga.h"
 #include "display/screen.h"
 #include "display/text_layout.h"
 #include "display/text_ring.h"
 #include "display/text_window.h"
-#include "platform/headless_host.h"
-#include "platform/vga.h"
+#include "hosts/headless/headless_host.h"
+#include "state/viewer_state.h"
 #include "viewer_machine.h"
 #include "window_oracle.h"
 
@@ -147,9 +149,9 @@ TEST_F(ScrollSteps, EveryStepShowsTheRingFromItsOffset) {
         const int incoming = c.down ? c.top + 23 : c.top - 1;
         slots[display::previousSlot(c.ringTop) / 1260] = incoming;
         if (c.down)
-            display::scrollDown();
+            core::scrollDown();
         else
-            display::scrollUp();
+            core::scrollUp();
         finish();
         ASSERT_EQ(shots.size(), c.starts.size() + 1);
         for (size_t k = 0; k < c.starts.size(); ++k) {

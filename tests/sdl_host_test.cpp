@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
-#include "platform/sdl_host.h"
+#include "devices/console.h"
+#include "devices/keyboard.h"
+#include "hosts/sdl/sdl_host.h"
 
 namespace {
 
@@ -35,7 +37,7 @@ class SdlHostKeyOrder : public ::testing::TestWithParam<OrderCase> {
 protected:
     void SetUp() override {
         ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-        window_ = platform::makeSdlHost();
+        window_ = platform::makeSdlHost(console_);
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
         }  // the window's own start-up events
@@ -56,6 +58,7 @@ protected:
         ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
     }
 
+    platform::PcConsole console_;
     std::unique_ptr<platform::Host> window_;
     platform::InterruptVector previousVector_ = 0;
 };
@@ -99,5 +102,71 @@ INSTANTIATE_TEST_SUITE_P(
                   {{{SDL_SCANCODE_A, Down}}, {{SDL_SCANCODE_A, Up}, {SDL_SCANCODE_B, Down}}},
                   {{0x1E}, {0x9E, 0x30}, {}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A console that keeps what the window hands it, one line an event.
+class RecordingConsole : public platform::Console {
+public:
+    bool takeChangedFrame(platform::Frame&) override { return false; }
+    void keyEvent(int hostScancode, bool pressed) override {
+        events.push_back("key " + std::to_string(hostScancode) + (pressed ? " down" : " up"));
+    }
+    void mouseMotion(int x, int y) override { events.push_back("move " + std::to_string(x) + " " + std::to_string(y)); }
+    void mouseButton(int button, bool down) override {
+        events.push_back("button " + std::to_string(button) + (down ? " down" : " up"));
+    }
+
+    std::vector<std::string> events;
+};
+
+void pushMouse(Uint32 type, int x, int y, Uint8 button) {
+    SDL_Event event{};
+    event.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        event.motion.x = x;
+        event.motion.y = y;
+    } else {
+        event.button.x = x;
+        event.button.y = y;
+        event.button.button = button;
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    }
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+// Each kind of event reaches the console as the machine takes it: keys by position, the pointer in screen
+// pixels with every button event, buttons numbered left, right, middle; Alt+Enter stays with the window.
+TEST(SdlHostInput, EveryKindOfEventReachesTheConsole) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    RecordingConsole console;
+    auto window = platform::makeSdlHost(console);
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+    }
+    console.events.clear();
+    pushMouse(SDL_MOUSEMOTION, 100, 50, 0);
+    pushMouse(SDL_MOUSEBUTTONDOWN, 320, 240, SDL_BUTTON_LEFT);
+    pushMouse(SDL_MOUSEBUTTONUP, 321, 241, SDL_BUTTON_RIGHT);
+    pushMouse(SDL_MOUSEBUTTONDOWN, 0, 0, SDL_BUTTON_MIDDLE);
+    pushMouse(SDL_MOUSEBUTTONDOWN, 0, 0, SDL_BUTTON_X1);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    key.key.keysym.mod = KMOD_LALT;
+    ASSERT_EQ(SDL_PushEvent(&key), 1);
+    key.key.keysym.scancode = SDL_SCANCODE_F2;
+    key.key.keysym.mod = KMOD_NONE;
+    ASSERT_EQ(SDL_PushEvent(&key), 1);
+    window->waitRetrace();
+
+    const std::vector<std::string> expected = {
+        "move 100 50", "move 320 240", "button 0 down", "move 321 241", "button 1 up", "move 0 0",
+        "button 2 down", "move 0 0", "button -1 down", "key " + std::to_string(SDL_SCANCODE_F2) + " down"};
+    EXPECT_EQ(console.events, expected);
+    EXPECT_FALSE(window->closeRequested());
+}
 
 }  // namespace

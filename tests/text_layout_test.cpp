@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "core/viewer_state.h"
 #include "display/text_layout.h"
 #include "display/text_ring.h"
+#include "state/viewer_state.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // The background tunes as the viewer meets them: files beside the program, played by libxmp.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <xmp.h>
 
 #include <algorithm>
@@ -225,7 +226,9 @@ INSTANTIATE_TEST_SUITE_P(Mods, ModLayoutTest, ::testing::Values("i!hate!u.mod", 
                          [](const auto& info) { return std::string(info.param)[0] == 'i' ? "IHateU" : "Tilbury"; });
 
 TEST(Composer, WritesIdenticalBytesEveryRun) {
-  const std::filesystem::path base = std::filesystem::path(::testing::TempDir()) / "compose_tunes_twice";
+  // A name of this process's own: other runs of the test on the machine use the same temporary folder.
+  const std::filesystem::path base =
+      std::filesystem::path(::testing::TempDir()) / ("compose_tunes_twice_" + std::to_string(::getpid()));
   std::filesystem::remove_all(base);
   for (const char* run : {"first", "second"}) {
     const std::string command = std::string("\"") + COMPOSE_TUNES + "\" \"" + (base / run).string() + "\"";

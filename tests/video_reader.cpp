@@ -35,9 +35,9 @@ void keepPicture(const AVFrame* frame, platform::Frame& out) {
     out.width = frame->width;
     out.height = frame->height;
     out.pixels.assign(static_cast<size_t>(frame->width) * static_cast<size_t>(frame->height), 0);
-    SwsContext* toRgb = sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), frame->width,
-                                       frame->height, AV_PIX_FMT_0RGB32, SWS_POINT | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT,
-                                       nullptr, nullptr, nullptr);
+    SwsContext* toRgb = sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+                                       frame->width, frame->height, AV_PIX_FMT_0RGB32,
+                                       SWS_POINT | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
     uint8_t* planes[1] = {reinterpret_cast<uint8_t*>(out.pixels.data())};
     const int strides[1] = {frame->width * 4};
     sws_scale(toRgb, frame->data, frame->linesize, 0, frame->height, planes, strides);
@@ -49,7 +49,8 @@ void keepPicture(const AVFrame* frame, platform::Frame& out) {
 
 VideoContents readVideo(const std::string& path) {
     AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) throw std::runtime_error("cannot open " + path);
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
+        throw std::runtime_error("cannot open " + path);
     std::unique_ptr<AVFormatContext*, void (*)(AVFormatContext**)> closer(&format, avformat_close_input);
     avformat_find_stream_info(format, nullptr);
     VideoContents v;
@@ -101,13 +102,15 @@ VideoContents readVideo(const std::string& path) {
     }
     av_frame_free(&frame);
     av_packet_free(&packet);
-    if (video.context) v.videoSeconds = static_cast<double>(endPts - firstPts) * av_q2d(format->streams[video.stream]->time_base);
+    if (video.context)
+        v.videoSeconds = static_cast<double>(endPts - firstPts) * av_q2d(format->streams[video.stream]->time_base);
     if (audio.context) {
         // MP4 states the sound's true length in the track's duration (its edit list), while the decoder
         // hands out the whole of the last AAC frame; Matroska marks the priming and the padding on the
         // packets themselves, and the decoder drops them.
         const AVStream* s = format->streams[audio.stream];
-        if (s->duration != AV_NOPTS_VALUE) v.audioSamples = av_rescale_q(s->duration, s->time_base, AVRational{1, v.audioRate});
+        if (s->duration != AV_NOPTS_VALUE)
+            v.audioSamples = av_rescale_q(s->duration, s->time_base, AVRational{1, v.audioRate});
         v.audioSeconds = static_cast<double>(v.audioSamples) / v.audioRate;
     }
     return v;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/scanout.h"
+#include "hosts/frame.h"
 
 namespace testing_support {
 
@@ -12,8 +12,8 @@ struct VideoContents {
     int streams = 0;
     int width = 0, height = 0;
     int frameRateNum = 0, frameRateDen = 0;
-    int64_t pictures = 0;      // decoded
-    double videoSeconds = 0;   // from the first picture's start to the last one's end
+    int64_t pictures = 0;     // decoded
+    double videoSeconds = 0;  // from the first picture's start to the last one's end
     int audioRate = 0;
     int audioChannels = 0;
     int64_t audioSamples = 0;  // what the stream says it holds, without the codec's priming and padding

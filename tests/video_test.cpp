@@ -2,16 +2,15 @@
 // sample for sample as long as the WAV recording of the same script, and the first picture against the
 // first recorded PNG.
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 
+#include "hosts/media/screen_area.h"
+#include "hosts/media/video_file.h"
 #include "music_support.h"
-#include "platform/screen_area.h"
-#include "platform/video_file.h"
 #include "replay.h"
 #include "video_reader.h"
 #include "viewer_machine.h"
@@ -28,7 +27,7 @@ void configureSound() { writeSoundConfig({3, 5, 0x220, 5, 1, static_cast<int16_t
 struct VideoCase {
     const char* extension;
     int scale;
-    int audioRate;          // what the codec holds the sound at
+    int audioRate;            // what the codec holds the sound at
     double largestMeanError;  // per colour component, 0 to 255; 0: the picture is exact
     bool sound = true;        // false: "No Sound", and silence in the output's default format
 };
@@ -47,7 +46,8 @@ double meanError(const platform::Frame& a, const platform::Frame& b) {
     double sum = 0;
     for (size_t i = 0; i < a.pixels.size(); ++i)
         for (int shift : {0, 8, 16})
-            sum += std::abs(static_cast<int>(a.pixels[i] >> shift & 0xFF) - static_cast<int>(b.pixels[i] >> shift & 0xFF));
+            sum +=
+                std::abs(static_cast<int>(a.pixels[i] >> shift & 0xFF) - static_cast<int>(b.pixels[i] >> shift & 0xFF));
     return sum / (3.0 * static_cast<double>(a.pixels.size()));
 }
 
@@ -120,13 +120,13 @@ TEST(VideoSpan, HoldsTheSpansRefreshesAndItsSound) {
 TEST(VideoPicture, FillsTheScreenAreaByNearestNeighbour) {
     struct Case {
         int width, height, scale;
-        int x, y;              // in the area
-        int fromX, fromY;      // in the picture
+        int x, y;          // in the area
+        int fromX, fromY;  // in the picture
     };
     const Case cases[] = {
-        {640, 480, 1, 639, 479, 639, 479}, {640, 480, 2, 0, 0, 0, 0},     {640, 480, 2, 1279, 959, 639, 479},
-        {640, 480, 3, 5, 7, 1, 2},         {640, 400, 1, 10, 2, 10, 2},   {640, 400, 1, 10, 3, 10, 2},
-        {640, 400, 1, 10, 5, 10, 4},       {640, 400, 1, 10, 6, 10, 5},   {640, 400, 1, 10, 479, 10, 399},
+        {640, 480, 1, 639, 479, 639, 479},  {640, 480, 2, 0, 0, 0, 0},   {640, 480, 2, 1279, 959, 639, 479},
+        {640, 480, 3, 5, 7, 1, 2},          {640, 400, 1, 10, 2, 10, 2}, {640, 400, 1, 10, 3, 10, 2},
+        {640, 400, 1, 10, 5, 10, 4},        {640, 400, 1, 10, 6, 10, 5}, {640, 400, 1, 10, 479, 10, 399},
         {640, 400, 2, 1279, 958, 639, 399},
     };
     for (const Case& c : cases) {
@@ -199,10 +199,12 @@ TEST_P(VideoFailure, IsToldInOneLineAndLeavesNoFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outputs, VideoFailure,
-    ::testing::Values(
-        FailingCase{"UnknownKind", "session.avi", "session.avi: unknown kind of video; the name must end in .mp4, .webm or .mkv", RLIM_INFINITY},
-        FailingCase{"MissingFolder", "nowhere/session.mp4", "cannot write nowhere/session.mp4: No such file or directory", RLIM_INFINITY},
-        FailingCase{"FullDisk", "session.mkv", "cannot write session.mkv: File too large", 256 * 1024}),
+    ::testing::Values(FailingCase{"UnknownKind", "session.avi",
+                                  "session.avi: unknown kind of video; the name must end in .mp4, .webm or .mkv",
+                                  RLIM_INFINITY},
+                      FailingCase{"MissingFolder", "nowhere/session.mp4",
+                                  "cannot write nowhere/session.mp4: No such file or directory", RLIM_INFINITY},
+                      FailingCase{"FullDisk", "session.mkv", "cannot write session.mkv: File too large", 256 * 1024}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -8,8 +8,9 @@
 #include <fstream>
 
 #include "content/content_store.h"
-#include "core/viewer_state.h"
-#include "platform/vga.h"
+#include "devices/console.h"
+#include "devices/vga.h"
+#include "state/viewer_state.h"
 
 namespace testing_support {
 

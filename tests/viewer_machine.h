@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include "display/palette_types.h"
-#include "platform/headless_host.h"
-#include "platform/scanout.h"
+#include "devices/scanout.h"
+#include "hosts/headless/headless_host.h"
 #include "replay.h"
+#include "state/palette_types.h"
 
 namespace testing_support {
 

@@ -10,9 +10,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/viewer_state.h"
+#include "devices/vga.h"
 #include "music_support.h"
-#include "platform/vga.h"
+#include "state/viewer_state.h"
 #include "viewer_machine.h"
 
 namespace {

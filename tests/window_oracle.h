@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scanout.h"
+#include "devices/scanout.h"
 
 namespace testing_support {
 

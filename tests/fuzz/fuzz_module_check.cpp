@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "music/module_check.h"
+#include "soundkit/module_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> bytes(data, size);

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "music/sound_config.h"
+#include "soundkit/sound_config.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> bytes(data, size);

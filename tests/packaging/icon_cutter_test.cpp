@@ -3,7 +3,6 @@
 #include "icon_cutter.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +13,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "hosts/media/png_writer.h"
 
 namespace {
 
@@ -65,12 +66,10 @@ TEST(IconFiles, WritingAndReadingKeepPaletteClearColourAndIndices) {
 
 TEST(IconFiles, ReadingRefusesAPictureWithoutPaletteAndAMissingFile) {
     const ScratchFile file("rgb.png");
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
+    platform::PngImage image;
     image.width = image.height = 2;
-    image.format = PNG_FORMAT_RGB;
-    const std::vector<uint8_t> rgb(12, 90);
-    ASSERT_TRUE(png_image_write_to_file(&image, file.path().c_str(), 0, rgb.data(), 0, nullptr));
+    image.samples.assign(12, 90);
+    ASSERT_TRUE(platform::writePng(file.path(), image));
     EXPECT_THROW(icon::readPicture(file.path()), std::runtime_error);
     EXPECT_THROW(icon::readPicture(file.path() + ".missing"), std::runtime_error);
 }

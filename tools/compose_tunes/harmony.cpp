@@ -10,9 +10,9 @@ namespace tunes {
 namespace {
 
 int pitchClass(std::string_view name, size_t& used) {
-  static constexpr int kNatural[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
+  static constexpr int Natural[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
   if (name.empty() || name[0] < 'A' || name[0] > 'G') throw std::runtime_error("harmony: bad note '" + std::string(name) + "'");
-  int pc = kNatural[name[0] - 'A'];
+  int pc = Natural[name[0] - 'A'];
   used = 1;
   if (name.size() > 1 && (name[1] == '#' || name[1] == 'b')) {
     pc += name[1] == '#' ? 1 : -1;
@@ -91,7 +91,7 @@ int pitch(std::string_view name) {
 }
 
 ChordSymbol parseChord(std::string_view symbol) {
-  static const std::map<std::string, std::vector<int>, std::less<>> kQualities = {
+  static const std::map<std::string, std::vector<int>, std::less<>> Qualities = {
       {"", {0, 4, 7}},          {"m", {0, 3, 7}},          {"7", {0, 4, 7, 10}},     {"m7", {0, 3, 7, 10}},
       {"maj7", {0, 4, 7, 11}},  {"sus4", {0, 5, 7}},       {"sus2", {0, 2, 7}},      {"dim", {0, 3, 6}},
       {"add9", {0, 4, 7, 14}},  {"m9", {0, 3, 7, 10, 14}}, {"9", {0, 4, 7, 10, 14}}, {"m6", {0, 3, 7, 9}},
@@ -101,8 +101,8 @@ ChordSymbol parseChord(std::string_view symbol) {
   size_t used = 0;
   chord.root = pitchClass(symbol, used);
   chord.quality = std::string(symbol.substr(used));
-  const auto found = kQualities.find(chord.quality);
-  if (found == kQualities.end()) throw std::runtime_error("harmony: unknown chord '" + std::string(symbol) + "'");
+  const auto found = Qualities.find(chord.quality);
+  if (found == Qualities.end()) throw std::runtime_error("harmony: unknown chord '" + std::string(symbol) + "'");
   chord.intervals = found->second;
   return chord;
 }

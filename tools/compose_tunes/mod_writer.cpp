@@ -8,13 +8,13 @@
 namespace tunes {
 namespace {
 
-constexpr std::array<int, 36> kPeriods = {
+constexpr std::array<int, 36> Periods = {
     856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453,  // octave 1
     428, 404, 381, 360, 339, 320, 302, 285, 269, 254, 240, 226,  // octave 2
     214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113,  // octave 3
 };
 
-constexpr size_t kMaxSampleBytes = 0xFFFF * 2;
+constexpr size_t MaxSampleBytes = 0xFFFF * 2;
 
 void putText(std::vector<uint8_t>& out, const std::string& text, size_t width) {
   for (size_t i = 0; i < width; ++i) out.push_back(i < text.size() ? static_cast<uint8_t>(text[i]) : 0);
@@ -61,7 +61,7 @@ Command translate(const Cell& cell) {
 Command commandFor(const Cell& cell, const Song& song) {
   Command command = translate(cell);
   int volume = cell.volume;
-  if (cell.key == kKeyOff) {
+  if (cell.key == KeyOff) {
     if (volume >= 0 && volume != 0) throw std::invalid_argument("mod: key-off with a volume");
     volume = 0;
   }
@@ -99,7 +99,7 @@ void putSampleHeader(std::vector<uint8_t>& out, const Sample* sample) {
     putWord(out, 1);
     return;
   }
-  if (sample->pcm.size() > kMaxSampleBytes) throw std::invalid_argument("mod: sample too long");
+  if (sample->pcm.size() > MaxSampleBytes) throw std::invalid_argument("mod: sample too long");
   if (sample->loopStart % 2 != 0 || sample->loopLength % 2 != 0)
     throw std::invalid_argument("mod: loop points must be even");
   if (sample->loopStart + sample->loopLength > sample->pcm.size())
@@ -121,8 +121,8 @@ void putSampleHeader(std::vector<uint8_t>& out, const Sample* sample) {
 }  // namespace
 
 int modPeriod(int key) {
-  if (key < kModLowestKey || key > kModHighestKey) throw std::invalid_argument("mod: key outside C-1..B-3");
-  return kPeriods[static_cast<size_t>(key - kModLowestKey)];
+  if (key < ModLowestKey || key > ModHighestKey) throw std::invalid_argument("mod: key outside C-1..B-3");
+  return Periods[static_cast<size_t>(key - ModLowestKey)];
 }
 
 double modRate(int key) { return 8363.0 * 428.0 / modPeriod(key); }
@@ -146,7 +146,7 @@ std::vector<uint8_t> writeMod(const Song& song) {
 
   for (const Pattern& pattern : song.patterns) {
     if (pattern.channels != 4) throw std::invalid_argument("mod: pattern channel count");
-    for (int row = 0; row < kRowsPerPattern; ++row)
+    for (int row = 0; row < RowsPerPattern; ++row)
       for (int channel = 0; channel < 4; ++channel) putCell(out, pattern.at(row, channel), song);
   }
   for (const Sample& sample : song.samples) {

@@ -8,8 +8,8 @@
 
 namespace tunes {
 
-inline constexpr int kModLowestKey = 12;   // C-1
-inline constexpr int kModHighestKey = 47;  // B-3
+inline constexpr int ModLowestKey = 12;   // C-1
+inline constexpr int ModHighestKey = 47;  // B-3
 
 // Amiga period of a key at finetune 0; throws for keys outside C-1..B-3.
 int modPeriod(int key);

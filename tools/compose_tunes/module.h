@@ -8,12 +8,12 @@
 
 namespace tunes {
 
-inline constexpr int kRowsPerPattern = 64;
+inline constexpr int RowsPerPattern = 64;
 
 // Tracker key: octave * 12 + semitone in the target format's own octave numbering
 // (ProTracker C-1..B-3 are keys 12..47, Scream Tracker C-4 is key 48).
-inline constexpr int kNoKey = -1;
-inline constexpr int kKeyOff = -2;
+inline constexpr int NoKey = -1;
+inline constexpr int KeyOff = -2;
 
 // Effects the songs use; each writer maps them to its own command letters.
 enum class Fx : uint8_t {
@@ -33,22 +33,22 @@ enum class Fx : uint8_t {
 };
 
 struct Cell {
-  int key = kNoKey;
+  int key = NoKey;
   int instrument = 0;  // 1-based, 0 = none
   int volume = -1;     // 0..64, -1 = none
   Fx fx = Fx::none;
   int param = 0;
 
-  bool empty() const { return key == kNoKey && instrument == 0 && volume < 0 && fx == Fx::none; }
+  bool empty() const { return key == NoKey && instrument == 0 && volume < 0 && fx == Fx::none; }
   bool operator==(const Cell&) const = default;
 };
 
 struct Pattern {
   int channels = 4;
-  std::vector<Cell> cells;  // row-major, kRowsPerPattern * channels
+  std::vector<Cell> cells;  // row-major, RowsPerPattern * channels
 
   explicit Pattern(int channelCount = 4)
-      : channels(channelCount), cells(static_cast<size_t>(kRowsPerPattern * channelCount)) {}
+      : channels(channelCount), cells(static_cast<size_t>(RowsPerPattern * channelCount)) {}
   Cell& at(int row, int channel) { return cells[static_cast<size_t>(row * channels + channel)]; }
   const Cell& at(int row, int channel) const {
     return cells[static_cast<size_t>(row * channels + channel)];

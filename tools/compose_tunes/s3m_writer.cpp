@@ -8,11 +8,11 @@
 namespace tunes {
 namespace {
 
-constexpr size_t kHeaderBytes = 96;
-constexpr size_t kInstrumentBytes = 80;
-constexpr size_t kMaxSampleBytes = 64000;
-constexpr uint8_t kNoteEmpty = 255;
-constexpr uint8_t kNoteOff = 254;
+constexpr size_t HeaderBytes = 96;
+constexpr size_t InstrumentBytes = 80;
+constexpr size_t MaxSampleBytes = 64000;
+constexpr uint8_t NoteEmpty = 255;
+constexpr uint8_t NoteOff = 254;
 
 void putText(std::vector<uint8_t>& out, const std::string& text, size_t width) {
   for (size_t i = 0; i < width; ++i)
@@ -82,8 +82,8 @@ Command translate(const Cell& cell) {
 }
 
 uint8_t noteByte(int key) {
-  if (key == kKeyOff) return kNoteOff;
-  if (key == kNoKey) return kNoteEmpty;
+  if (key == KeyOff) return NoteOff;
+  if (key == NoKey) return NoteEmpty;
   if (key < 0 || key >= 8 * 12) throw std::invalid_argument("s3m: key outside octaves 0..7");
   return static_cast<uint8_t>((key / 12) << 4 | (key % 12));
 }
@@ -91,7 +91,7 @@ uint8_t noteByte(int key) {
 void putPattern(std::vector<uint8_t>& out, const Pattern& pattern, int instruments) {
   const size_t start = out.size();
   putWord(out, 0);  // packed length, patched below
-  for (int row = 0; row < kRowsPerPattern; ++row) {
+  for (int row = 0; row < RowsPerPattern; ++row) {
     for (int channel = 0; channel < pattern.channels; ++channel) {
       const Cell& cell = pattern.at(row, channel);
       if (cell.empty()) continue;
@@ -99,7 +99,7 @@ void putPattern(std::vector<uint8_t>& out, const Pattern& pattern, int instrumen
         throw std::invalid_argument("s3m: instrument out of range");
       if (cell.volume > 64) throw std::invalid_argument("s3m: volume above 64");
       const Command command = translate(cell);
-      const bool hasNote = cell.key != kNoKey || cell.instrument != 0;
+      const bool hasNote = cell.key != NoKey || cell.instrument != 0;
       const bool hasVolume = cell.volume >= 0;
       const bool hasCommand = command.letter != 0;
       out.push_back(static_cast<uint8_t>(channel | (hasNote ? 0x20 : 0) | (hasVolume ? 0x40 : 0) |
@@ -120,7 +120,7 @@ void putPattern(std::vector<uint8_t>& out, const Pattern& pattern, int instrumen
 }
 
 void putInstrument(std::vector<uint8_t>& out, const Sample& sample, uint32_t dataParagraph) {
-  if (sample.pcm.size() > kMaxSampleBytes) throw std::invalid_argument("s3m: sample longer than 64000 bytes");
+  if (sample.pcm.size() > MaxSampleBytes) throw std::invalid_argument("s3m: sample longer than 64000 bytes");
   if (sample.loopStart + sample.loopLength > sample.pcm.size())
     throw std::invalid_argument("s3m: loop beyond sample end");
   if (sample.volume < 0 || sample.volume > 64) throw std::invalid_argument("s3m: sample volume");
@@ -144,7 +144,7 @@ void putInstrument(std::vector<uint8_t>& out, const Sample& sample, uint32_t dat
 }  // namespace
 
 std::vector<uint8_t> writeS3m(const Song& song) {
-  if (song.channels < 1 || song.channels > kS3mMaxChannels) throw std::invalid_argument("s3m: channel count");
+  if (song.channels < 1 || song.channels > S3mMaxChannels) throw std::invalid_argument("s3m: channel count");
   if (song.orders.empty()) throw std::invalid_argument("s3m: no orders");
   if (song.pans.size() != static_cast<size_t>(song.channels)) throw std::invalid_argument("s3m: one pan per channel");
 
@@ -179,7 +179,7 @@ std::vector<uint8_t> writeS3m(const Song& song) {
     const bool used = channel < song.channels;
     out.push_back(used ? static_cast<uint8_t>(channel % 2 == 0 ? channel / 2 : 8 + channel / 2) : 255);
   }
-  if (out.size() != kHeaderBytes) throw std::logic_error("s3m: header size");
+  if (out.size() != HeaderBytes) throw std::logic_error("s3m: header size");
 
   for (const int order : orders) out.push_back(static_cast<uint8_t>(order));
   const size_t instrumentPointers = out.size();
@@ -197,7 +197,7 @@ std::vector<uint8_t> writeS3m(const Song& song) {
     const uint32_t paragraph = alignToParagraph(out);
     setWord(out, instrumentPointers + 2 * i, paragraph);
     instrumentAt.push_back(out.size());
-    out.resize(out.size() + kInstrumentBytes);  // filled once the data offsets are known
+    out.resize(out.size() + InstrumentBytes);  // filled once the data offsets are known
   }
   for (size_t i = 0; i < song.patterns.size(); ++i) {
     if (song.patterns[i].channels != song.channels) throw std::invalid_argument("s3m: pattern channel count");

@@ -9,7 +9,7 @@
 
 namespace tunes {
 
-inline constexpr int kS3mMaxChannels = 16;
+inline constexpr int S3mMaxChannels = 16;
 
 // Throws std::invalid_argument when the song cannot be expressed as an S3M module.
 std::vector<uint8_t> writeS3m(const Song& song);

@@ -78,7 +78,7 @@ Token parseToken(std::string_view text) {
 Score::Score(Format format, int channels, int bars, int rowsPerBar)
     : format_(format), channels_(channels), rowsPerBar_(rowsPerBar),
       cells_(static_cast<size_t>(channels * bars * rowsPerBar)) {
-  if ((bars * rowsPerBar) % kRowsPerPattern != 0) throw std::runtime_error("score: length is not whole patterns");
+  if ((bars * rowsPerBar) % RowsPerPattern != 0) throw std::runtime_error("score: length is not whole patterns");
 }
 
 Cell& Score::at(int row, int channel) {
@@ -105,7 +105,7 @@ void Score::checkBar(int row, std::string_view where) const {
 
 bool Score::effectFree(const Cell& cell) const {
   if (cell.fx != Fx::none) return false;
-  return format_ == Format::s3m || (cell.volume < 0 && cell.key != kKeyOff);
+  return format_ == Format::s3m || (cell.volume < 0 && cell.key != KeyOff);
 }
 
 int Score::line(int channel, const Voice& voice, int row, std::string_view text) {
@@ -122,7 +122,7 @@ int Score::line(int channel, const Voice& voice, int row, std::string_view text)
       const int fade = voice.release < rowsPerToken ? voice.release : 0;
       for (int r = row; r < row + fade; ++r)
         if (effectFree(at(r, channel))) effect(r, channel, Fx::volumeSlide, voice.releaseSlide);
-      note(row + fade, channel, kKeyOff, 0, -1);
+      note(row + fade, channel, KeyOff, 0, -1);
     } else if (token.head != "~") {
       note(row, channel, pitch(token.head) + voice.transpose, voice.instrument,
            token.volume >= 0 ? token.volume : voice.volume);
@@ -202,7 +202,7 @@ int Score::chords(const std::vector<int>& channels, const Voice& voice, int row,
         sounding = true;
       },
       [&](int r) {
-        for (const int channel : channels) note(r, channel, kKeyOff, 0, -1);
+        for (const int channel : channels) note(r, channel, KeyOff, 0, -1);
         sounding = false;
       },
       [&](int r) { checkBar(r, text); });
@@ -219,7 +219,7 @@ int Score::chordSamples(int channel, const std::map<std::string, Voice>& voices,
         note(r, channel, root + voice->second.transpose, voice->second.instrument,
              accented(volume >= 0 ? volume : voice->second.volume, accent));
       },
-      [&](int r) { note(r, channel, kKeyOff, 0, -1); }, [&](int r) { checkBar(r, text); });
+      [&](int r) { note(r, channel, KeyOff, 0, -1); }, [&](int r) { checkBar(r, text); });
 }
 
 int Score::arpeggio(int channel, const Voice& voice, int row, std::string_view text, const std::vector<int>& order,
@@ -243,7 +243,7 @@ int Score::arpeggio(int channel, const Voice& voice, int row, std::string_view t
         note(row + r, channel, p + voice.transpose, voice.instrument, token.volume >= 0 ? token.volume : voice.volume);
       }
     } else if (token.head == "-") {
-      note(row, channel, kKeyOff, 0, -1);
+      note(row, channel, KeyOff, 0, -1);
     }
     row += rowsPerChord;
   }
@@ -254,11 +254,11 @@ void Score::echo(int from, int to, int beginRow, int endRow, int delay, int perc
   for (int r = beginRow; r < endRow; ++r) {
     const Cell source = at(r, from);
     const int target = r + delay;
-    if (source.key == kNoKey || target >= rows()) continue;
+    if (source.key == NoKey || target >= rows()) continue;
     Cell& cell = at(target, to);
     if (!cell.empty()) continue;
-    if (source.key == kKeyOff) {
-      cell.key = kKeyOff;
+    if (source.key == KeyOff) {
+      cell.key = KeyOff;
       continue;
     }
     const int volume = source.volume >= 0 ? source.volume : 64;
@@ -269,7 +269,7 @@ void Score::echo(int from, int to, int beginRow, int endRow, int delay, int perc
 void Score::volumeRamp(int channel, int beginRow, int endRow, int from, int to, int stepRows) {
   for (int r = beginRow; r < endRow; r += stepRows) {
     Cell& cell = at(r, channel);
-    if (format_ == Format::mod && (cell.fx != Fx::none || cell.key == kKeyOff)) continue;
+    if (format_ == Format::mod && (cell.fx != Fx::none || cell.key == KeyOff)) continue;
     cell.volume = from + (to - from) * (r - beginRow) / std::max(1, endRow - beginRow);
   }
 }
@@ -295,7 +295,7 @@ void Score::globalEffect(int row, Fx fx, int param) {
 void Score::humanize(int beginRow, int endRow, int amount, uint64_t seed) {
   Rng rng(seed);
   for (int r = beginRow; r < endRow; ++r) {
-    if (r % kRowsPerPattern == 0) rng = Rng(seed);
+    if (r % RowsPerPattern == 0) rng = Rng(seed);
     for (int channel = 0; channel < channels_; ++channel) {
       Cell& cell = at(r, channel);
       if (cell.key >= 0 && cell.volume >= 0) cell.volume = std::clamp(cell.volume + rng.jitter(amount), 1, 64);
@@ -314,9 +314,9 @@ void Score::build(Song& song) const {
   song.channels = channels_;
   song.patterns.clear();
   song.orders.clear();
-  for (int start = 0; start < rows(); start += kRowsPerPattern) {
+  for (int start = 0; start < rows(); start += RowsPerPattern) {
     Pattern pattern(channels_);
-    for (int r = 0; r < kRowsPerPattern; ++r)
+    for (int r = 0; r < RowsPerPattern; ++r)
       for (int channel = 0; channel < channels_; ++channel)
         pattern.at(r, channel) = cells_[static_cast<size_t>((start + r) * channels_ + channel)];
     const auto same = std::find(song.patterns.begin(), song.patterns.end(), pattern);

@@ -9,7 +9,7 @@
 namespace tunes {
 namespace {
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double TwoPi = 2.0 * std::numbers::pi;
 
 int evenLength(double samples) { return std::max(2, 2 * static_cast<int>(std::lround(samples / 2.0))); }
 
@@ -47,7 +47,7 @@ class Biquad {
 
  private:
   static Biquad make(double cutoff, double rate, bool high) {
-    const double w = kTwoPi * std::min(cutoff, rate * 0.45) / rate;
+    const double w = TwoPi * std::min(cutoff, rate * 0.45) / rate;
     const double alpha = std::sin(w) / std::sqrt(2.0);
     const double c = std::cos(w);
     const double a0 = 1.0 + alpha;
@@ -105,7 +105,7 @@ Sample renderTone(const std::string& name, const ToneShape& shape, const std::ve
       }
       // Integer phase arithmetic keeps sample n and n + loop length bit-identical.
       const long phase = (cycles * n + phaseOffset) % grid;
-      signal[static_cast<size_t>(n)] += env * std::sin(kTwoPi * static_cast<double>(phase) / static_cast<double>(grid));
+      signal[static_cast<size_t>(n)] += env * std::sin(TwoPi * static_cast<double>(phase) / static_cast<double>(grid));
     }
   }
 
@@ -229,7 +229,7 @@ Sample kickDrum(const std::string& name, double rate, const KickParams& params) 
   for (int n = 0; n < length; ++n) {
     const double t = n / rate;
     const double freq = params.endHz + (params.startHz - params.endHz) * std::exp(-t / params.sweep);
-    phase += kTwoPi * freq / rate;
+    phase += TwoPi * freq / rate;
     const double body = std::sin(phase) * std::exp(-t / params.decay);
     const double click = params.click * clickFilter(noise.bipolar()) * std::exp(-t / 0.003);
     signal[static_cast<size_t>(n)] = std::tanh(params.drive * (body + click)) / std::tanh(params.drive);
@@ -247,7 +247,7 @@ Sample snareDrum(const std::string& name, double rate, const SnareParams& params
   double phase = 0.0;
   for (int n = 0; n < length; ++n) {
     const double t = n / rate;
-    phase += kTwoPi * params.toneHz * (1.0 + 0.5 * std::exp(-t / 0.008)) / rate;
+    phase += TwoPi * params.toneHz * (1.0 + 0.5 * std::exp(-t / 0.008)) / rate;
     const double tone = (std::sin(phase) + 0.4 * std::sin(1.6 * phase)) * std::exp(-t / params.toneDecay);
     const double hiss = high(low(noise.bipolar())) * std::exp(-t / params.noiseDecay);
     signal[static_cast<size_t>(n)] = std::tanh(1.4 * ((1.0 - params.noise) * tone + params.noise * 2.2 * hiss));
@@ -257,7 +257,7 @@ Sample snareDrum(const std::string& name, double rate, const SnareParams& params
 }
 
 Sample hiHat(const std::string& name, double rate, const HatParams& params, uint64_t seed) {
-  static constexpr double kMetalHz[] = {348.0, 517.5, 628.3, 888.6, 918.0, 1360.0};
+  static constexpr double MetalHz[] = {348.0, 517.5, 628.3, 888.6, 918.0, 1360.0};
   const int length = evenLength(params.length * rate);
   std::vector<double> signal(static_cast<size_t>(length));
   Rng noise(seed);
@@ -266,7 +266,7 @@ Sample hiHat(const std::string& name, double rate, const HatParams& params, uint
   for (int n = 0; n < length; ++n) {
     const double t = n / rate;
     double metal = 0.0;
-    for (const double hz : kMetalHz) metal += std::fmod(t * hz, 1.0) < 0.5 ? 1.0 : -1.0;
+    for (const double hz : MetalHz) metal += std::fmod(t * hz, 1.0) < 0.5 ? 1.0 : -1.0;
     const double raw = params.metal * metal / 6.0 + (1.0 - params.metal) * noise.bipolar();
     signal[static_cast<size_t>(n)] = second(first(raw)) * std::exp(-t / params.decay);
   }

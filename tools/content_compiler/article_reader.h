@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "content/article_record.h"
+#include "state/article_record.h"
 #include "tools/content_compiler/text_file.h"
 
 namespace content_compiler {

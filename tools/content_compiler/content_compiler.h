@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "content/article_record.h"
+#include "state/article_record.h"
 #include "tools/content_compiler/article_reader.h"
 #include "tools/content_compiler/content_error.h"
 #include "tools/content_compiler/menu_reader.h"

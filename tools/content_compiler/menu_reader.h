@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "content/article_record.h"
+#include "state/article_record.h"
 
 namespace content_compiler {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "display/palette_types.h"
+#include "state/palette_types.h"
 #include "tools/content_compiler/content_error.h"
 
 namespace content_compiler {

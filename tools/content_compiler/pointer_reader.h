@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "display/palette_types.h"
+#include "state/palette_types.h"
 
 namespace content_compiler {
 

@@ -63,7 +63,7 @@ std::string writeHeader(const Content& content) {
     };
     out << GeneratedNote << "#pragma once\n\n"
         << "#include <array>\n#include <cstdint>\n\n"
-        << "#include \"content/article_record.h\"\n#include \"display/palette_types.h\"\n\n"
+        << "#include \"state/article_record.h\"\n#include \"state/palette_types.h\"\n\n"
         << "namespace builtin {\n\n";
     out << "inline constexpr std::array<uint8_t, " << content.glyphFont.size()
         << "> glyphFont = " << arrayBody(content.glyphFont) << ";\n\n";

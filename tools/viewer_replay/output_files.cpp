@@ -6,7 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/png_writer.h"
+#include "hosts/media/png_writer.h"
 
 namespace replay {
 
@@ -32,7 +32,8 @@ void OutputFiles::report() const {
     for (size_t i = 0; i < failures_.size() && i < FailuresTold; ++i)
         std::fprintf(stderr, "viewer-replay: %s\n", failures_[i].c_str());
     if (failures_.size() > FailuresTold)
-        std::fprintf(stderr, "viewer-replay: and %zu more files could not be written\n", failures_.size() - FailuresTold);
+        std::fprintf(stderr, "viewer-replay: and %zu more files could not be written\n",
+                     failures_.size() - FailuresTold);
 }
 
 }  // namespace replay

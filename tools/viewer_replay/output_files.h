@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scanout.h"
+#include "hosts/frame.h"
 
 namespace replay {
 

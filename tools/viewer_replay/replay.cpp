@@ -9,18 +9,19 @@
 #include <stdexcept>
 
 #include "core/startup.h"
-#include "core/viewer_state.h"
-#include "platform/audio_output.h"
-#include "platform/headless_host.h"
-#include "platform/key_names.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/process.h"
-#include "platform/scanout.h"
-#include "platform/vga.h"
-#include "platform/wav_file.h"
+#include "devices/console.h"
+#include "devices/keyboard.h"
+#include "devices/mouse.h"
+#include "devices/process.h"
+#include "devices/scanout.h"
+#include "devices/vga.h"
+#include "hosts/headless/headless_host.h"
+#include "hosts/headless/key_names.h"
+#include "hosts/headless/virtual_audio.h"
+#include "hosts/media/wav_file.h"
 #include "output_files.h"
 #include "silence.h"
+#include "state/viewer_state.h"
 #include "video_recorder.h"
 
 namespace replay {
@@ -59,7 +60,8 @@ Event parseLine(const std::string& line, int lineNumber) {
         std::string which, state;
         args >> which >> state;
         e.key = buttonNumber(which);
-        if (e.key < 0 || (state != "down" && state != "up")) fail(lineNumber, "expected 'button <left|right|middle> <down|up>'");
+        if (e.key < 0 || (state != "down" && state != "up"))
+            fail(lineNumber, "expected 'button <left|right|middle> <down|up>'");
         e.down = state == "down";
     } else if (verb == "shot") {
         e.kind = Event::Kind::Shot;
@@ -75,7 +77,8 @@ Event parseLine(const std::string& line, int lineNumber) {
 
 // The first refresh that starts at or after that moment.
 uint64_t firstFrameFrom(uint64_t ns) {
-    uint64_t frame = ns / 1'000'000'000ull * platform::RefreshHz + ns % 1'000'000'000ull * platform::RefreshHz / 1'000'000'000ull;
+    uint64_t frame =
+        ns / 1'000'000'000ull * platform::RefreshHz + ns % 1'000'000'000ull * platform::RefreshHz / 1'000'000'000ull;
     while (platform::HeadlessHost::frameStartNs(frame) < ns) ++frame;
     return frame;
 }
@@ -138,8 +141,9 @@ Session::Session(platform::HeadlessHost& machine, const std::vector<Event>& scri
     }
     const uint64_t stopMs = lastMs + GraceAfterScriptMs;
     // A script that ends by closing the window is expected to end the run then.
-    const bool endsClosed = std::any_of(script.begin(), script.end(),
-                                        [lastMs](const Event& e) { return e.kind == Event::Kind::Close && e.atMs == lastMs; });
+    const bool endsClosed = std::any_of(script.begin(), script.end(), [lastMs](const Event& e) {
+        return e.kind == Event::Kind::Close && e.atMs == lastMs;
+    });
     machine.schedule(stopMs * 1000, [] { platform::endProcess(TimedOutExitCode); });
     machine.addFrameObserver([this](uint64_t frame) { refresh(frame); });
 
@@ -161,7 +165,7 @@ Session::Session(platform::HeadlessHost& machine, const std::vector<Event>& scri
     }
 }
 
-Session::~Session() { platform::useSdlAudio(); }
+Session::~Session() { platform::virtualAudioBackend().setListener(nullptr); }
 
 void Session::refresh(uint64_t frame) {
     lastRefresh_ = frame;
@@ -193,7 +197,8 @@ void Session::writeSilentRecording() {
         files_->failed(options_.wavPath, errno);
         return;
     }
-    const uint64_t frames = platform::VirtualAudio::framesDue(platform::HeadlessHost::frameStartNs(lastRefresh_), format.rate);
+    const uint64_t frames =
+        platform::VirtualAudio::framesDue(platform::HeadlessHost::frameStartNs(lastRefresh_), format.rate);
     silence(format, frames, [&](const uint8_t* bytes, size_t count) {
         wav.append(bytes, count * static_cast<size_t>(format.frameBytes()));
     });

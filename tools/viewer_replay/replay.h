@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_host.h"
-#include "platform/scanout.h"
-#include "platform/virtual_audio.h"
+#include "hosts/frame.h"
+#include "hosts/headless/headless_host.h"
+#include "hosts/headless/virtual_audio.h"
 
 namespace replay {
 

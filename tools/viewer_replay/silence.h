@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/audio_output.h"
+#include "hosts/audio_backend.h"
 
 namespace replay {
 

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <new>
 
-#include "platform/headless_host.h"
-#include "platform/screen_area.h"
+#include "hosts/headless/headless_host.h"
+#include "hosts/media/screen_area.h"
 #include "silence.h"
 
 namespace replay {
@@ -64,7 +64,8 @@ void VideoRecorder::refresh(uint64_t frame, const platform::Frame& screen) {
     lastRefreshNs_ = platform::HeadlessHost::frameStartNs(frame);
     if (!inSpan(frame)) return;
     guarded([&] {
-        const bool fits = screen.width == platform::ScreenAreaWidth * scale_ && screen.height == platform::ScreenAreaHeight * scale_;
+        const bool fits =
+            screen.width == platform::ScreenAreaWidth * scale_ && screen.height == platform::ScreenAreaHeight * scale_;
         if (!fits) platform::scaleToScreenArea(screen, scale_, scaled_);
         file_->addPicture(fits ? screen : scaled_);
         ++pictures_;
@@ -119,7 +120,8 @@ void VideoRecorder::showProgress(uint64_t frame, bool last) {
     shownAt_ = now;
     const double seconds = std::chrono::duration<double>(now - startedAt_).count();
     const uint64_t doneNs = platform::HeadlessHost::frameStartNs(frame + 1) - spanStartNs();
-    const uint64_t endNs = lastFrame_ ? std::min(totalNs_, platform::HeadlessHost::frameStartNs(*lastFrame_ + 1)) : totalNs_;
+    const uint64_t endNs =
+        lastFrame_ ? std::min(totalNs_, platform::HeadlessHost::frameStartNs(*lastFrame_ + 1)) : totalNs_;
     const uint64_t allNs = last ? doneNs : std::max(doneNs, endNs > spanStartNs() ? endNs - spanStartNs() : 0);
     std::fprintf(stderr, "\rviewer-replay: video %.1f s of %.1f s, %.0f frames/s%s", doneNs / 1e9, allNs / 1e9,
                  seconds > 0 ? pictures_ / seconds : 0.0, last ? "\n" : " ");

@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/scanout.h"
-#include "platform/video_file.h"
-#include "platform/virtual_audio.h"
+#include "hosts/frame.h"
+#include "hosts/headless/virtual_audio.h"
+#include "hosts/media/video_file.h"
 
 namespace replay {
 

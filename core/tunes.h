@@ -1,0 +1,27 @@
+// The three tunes and the two routines that start and stop them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "soundkit/sound_kit.h"
+
+namespace music {
+
+struct Tune {
+    const char* fileName;
+    Player player;
+};
+
+inline constexpr std::array<Tune, 3> TuneTable = {{
+    {"derelch!.s3m", Player::S3m},
+    {"i!hate!u.mod", Player::Mod},
+    {"tilbury2.mod", Player::Mod},
+}};
+
+extern ModuleHandle currentModule;
+
+void playTune(uint8_t index);
+void stopTune();
+
+}  // namespace music

@@ -1,0 +1,27 @@
+// File access of the DOS services, made safe: a file is replaced whole or left as it was, and nothing ever
+// waits on a FIFO or a device that stands under a file's name.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// The outcome of the operations below: 0, the errno of the step that failed, or NotRegularFile when the
+// name is a FIFO, a device, a socket or a folder (also through a symbolic link).
+inline constexpr int NotRegularFile = -1;
+
+// Opens a regular file for reading without waiting on whatever else the name may be. The descriptor, or -1
+// with `error` set.
+int openRegularFile(const char* name, int& error);
+// Reads `count` bytes, or as many as the file still holds, retried over interruptions. The bytes read (fewer
+// at the end of the file), or -1 with `error` set.
+long readFile(int fd, uint8_t* out, uint32_t count, int& error);
+void closeFile(int fd);
+
+// Writes the bytes to a new file beside the target and renames it over the name when every write, the
+// fsync and the close succeeded; otherwise removes it. A file the user may not write is left alone; one
+// that may be written passes its permission bits on to its replacement. A symbolic link of that name is
+// replaced, not followed. A write that stops short counts as ENOSPC.
+int replaceFile(const char* name, const uint8_t* bytes, uint32_t count);
+
+}  // namespace platform

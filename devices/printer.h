@@ -1,0 +1,18 @@
+// The printer device "PRN", stood in for by a job on the system's print spooler.
+// A spooler that does not answer holds the caller for at most a few seconds.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// Opens a job for the device; a handle, or 0 when no job could be opened.
+uint16_t printerOpen(const char* deviceName);
+// Sends bytes unchanged into the open job.
+bool printerWrite(uint16_t handle, const uint8_t* bytes, uint32_t count);
+// Ends the job and hands it to the printer.
+bool printerClose(uint16_t handle);
+// Gives up a job whose write failed: nothing of it is printed.
+void printerAbandon(uint16_t handle);
+
+}  // namespace platform

@@ -1,0 +1,24 @@
+// The adapter's scan-out: what the monitor shows for the display memory, as 32-bit XRGB pixels.
+// Graphics mode gives 640 x 480; text mode 640 x 400 (80 x 25 cells of 8 x 16).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "devices/vga.h"
+#include "hosts/frame.h"
+
+namespace platform {
+
+// A 6-bit DAC component as an 8-bit intensity, rounded.
+constexpr uint8_t dacTo8Bit(uint8_t v) { return static_cast<uint8_t>((v * 255 + 31) / 63); }
+
+void scanOut(const Vga& adapter, Frame& frame);
+
+// Whether two adapters would scan out the same picture (mode, visible memory, colours).
+bool sameScanOut(const Vga& a, const Vga& b);
+
+// The adapter's current scan-out, written as a PNG; false when the file cannot be written.
+bool writeScreenshot(const std::string& path);
+
+}  // namespace platform

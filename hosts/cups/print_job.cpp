@@ -1,0 +1,150 @@
+// One raw job on the spooler's default destination, sent as plain IPP requests (Create-Job, then one
+// Send-Document whose data the writes stream) on a connection of our own. libcups would wait about a
+// minute per request on a spooler that accepts and never answers; every wait on this connection asks
+// stillInTime instead, so the whole PRINT, from connect to the last response, ends by one deadline.
+#include "hosts/cups/print_job.h"
+
+#include <cups/cups.h>
+
+#include <chrono>
+#include <string>
+
+namespace platform {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The time one PRINT may take. A request sent just before the deadline can still cost libcups's fixed
+// one-second wait for "100 Continue" and one poll, so the viewer is held for well under five seconds.
+constexpr auto Budget = std::chrono::milliseconds(3000);
+constexpr double PollSeconds = 0.2;
+constexpr const char* JobTitle = "diskmag";
+
+struct Job {
+    http_t* http = nullptr;
+    Clock::time_point deadline;
+    std::string printerUri;
+    std::string resource;
+    int id = 0;
+};
+
+Job job;
+
+int msLeft() {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(job.deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// libcups calls this each time a wait on the connection passes PollSeconds: go on waiting or give up.
+int stillInTime(http_t*, void*) { return msLeft() > 0; }
+
+void dropJob() {
+    if (job.http) httpClose(job.http);
+    job = Job{};
+}
+
+// The destination a user's "lp" would print to: $LPDEST/$PRINTER, lpoptions, else the server's default.
+bool findDefaultPrinter() {
+    cups_dest_t* dest = cupsGetNamedDest(job.http, nullptr, nullptr);
+    if (!dest) return false;
+    const char* uri = cupsGetOption("printer-uri-supported", dest->num_options, dest->options);
+    char scheme[32], user[256], host[256], resource[1024];
+    int port = 0;
+    if (uri && httpSeparateURI(HTTP_URI_CODING_ALL, uri, scheme, sizeof scheme, user, sizeof user, host, sizeof host,
+                               &port, resource, sizeof resource) >= HTTP_URI_STATUS_OK) {
+        job.printerUri = uri;
+        job.resource = resource;
+    } else {
+        char assembled[1024];
+        httpAssembleURIf(HTTP_URI_CODING_ALL, assembled, sizeof assembled, "ipp", nullptr, "localhost", ippPort(),
+                         "/printers/%s", dest->name);
+        job.printerUri = assembled;
+        job.resource = std::string("/printers/") + dest->name;
+    }
+    cupsFreeDests(1, dest);
+    return true;
+}
+
+ipp_t* newRequest(ipp_op_t operation) {
+    ipp_t* request = ippNewRequest(operation);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, job.printerUri.c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    if (job.id != 0) ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job.id);
+    return request;
+}
+
+bool succeeded(ipp_t* response) {
+    const bool ok = response && ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE;
+    ippDelete(response);
+    return ok;
+}
+
+bool createJob() {
+    ipp_t* request = newRequest(IPP_OP_CREATE_JOB);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, JobTitle);
+    ipp_t* response = cupsDoRequest(job.http, request, job.resource.c_str());
+    if (response && ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE)
+        job.id = ippGetInteger(ippFindAttribute(response, "job-id", IPP_TAG_INTEGER), 0);
+    ippDelete(response);
+    return job.id > 0;
+}
+
+// Sends the request line and attributes of the one document; the bytes follow as its chunked data.
+bool startDocument() {
+    ipp_t* request = newRequest(IPP_OP_SEND_DOCUMENT);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, CUPS_FORMAT_RAW);
+    ippAddBoolean(request, IPP_TAG_OPERATION, "last-document", 1);
+    const http_status_t status = cupsSendRequest(job.http, request, job.resource.c_str(), CUPS_LENGTH_VARIABLE);
+    ippDelete(request);
+    return status == HTTP_STATUS_CONTINUE;
+}
+
+// A job the spooler holds but will not complete is cancelled on a fresh connection while time is left;
+// otherwise the spooler drops it by itself once its wait for the missing document runs out.
+void cancelJob() {
+    if (job.id > 0 && msLeft() > 0 && httpReconnect2(job.http, msLeft(), nullptr) == 0)
+        succeeded(cupsDoRequest(job.http, newRequest(IPP_OP_CANCEL_JOB), job.resource.c_str()));
+    dropJob();
+}
+
+}  // namespace
+
+bool openPrintJob() {
+    dropJob();
+    job.deadline = Clock::now() + Budget;
+    job.http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, msLeft(), nullptr);
+    if (!job.http) return false;
+    httpSetTimeout(job.http, PollSeconds, stillInTime, nullptr);
+    if (!findDefaultPrinter() || msLeft() == 0 || !createJob()) {
+        dropJob();
+        return false;
+    }
+    if (msLeft() == 0 || !startDocument()) {
+        cancelJob();
+        return false;
+    }
+    return true;
+}
+
+bool writePrintJob(const uint8_t* bytes, uint32_t count) {
+    if (!job.http) return false;
+    if (count == 0) return true;
+    return cupsWriteRequestData(job.http, reinterpret_cast<const char*>(bytes), count) == HTTP_STATUS_CONTINUE;
+}
+
+bool closePrintJob() {
+    if (!job.http) return false;
+    if (!succeeded(cupsGetResponse(job.http, job.resource.c_str()))) {
+        cancelJob();
+        return false;
+    }
+    dropJob();
+    return true;
+}
+
+void abandonPrintJob() {
+    if (job.http) cancelJob();
+}
+
+}  // namespace platform

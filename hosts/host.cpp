@@ -1,0 +1,30 @@
+// The host backend and the audio backend in force.
+#include "hosts/host.h"
+
+#include <cassert>
+
+#include "hosts/audio_backend.h"
+
+namespace platform {
+
+namespace {
+Host* currentHost = nullptr;
+AudioBackend* currentAudio = nullptr;
+}  // namespace
+
+Host& host() {
+    assert(currentHost && "no host backend installed");
+    return *currentHost;
+}
+
+void setHost(Host* backend) { currentHost = backend; }
+
+AudioBackend* audioBackend() { return currentAudio; }
+
+// A backend is changed only while no output is open, so the old one has nothing left to close.
+void useAudioBackend(AudioBackend* backend) {
+    if (currentAudio && currentAudio->isOpen()) currentAudio->close();
+    currentAudio = backend;
+}
+
+}  // namespace platform

@@ -1,0 +1,262 @@
+// The SDL2 backend. One resizable 4:3 window shows the console's picture with crisp nearest-neighbour
+// scaling, letterboxed: whole multiples of 640 x 480 in graphics mode, the same 4:3 area in text mode.
+// The refresh is paced by a 60 Hz clock, the adapter's rate, whatever the monitor's: a virtual display
+// reports a vsync it does not have, and a 144 Hz monitor would scroll the text too fast. Every wait keeps
+// the window alive, and the window presents only when the picture changed.
+#include "hosts/sdl/sdl_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <deque>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+constexpr uint64_t FramePeriodNs = 1'000'000'000ull / RefreshHz;
+
+// Whether the user named the driver in SDL_VIDEODRIVER, which may list several, separated by commas.
+bool askedFor(const char* driver) {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (!asked) return false;
+    const std::string list = std::string(",") + asked + ",";
+    return SDL_strcasestr(list.c_str(), (std::string(",") + driver + ",").c_str()) != nullptr;
+}
+
+// SDL falls back to these when it finds no display; they show nothing.
+bool showsNothing(const char* driver) {
+    return driver && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0);
+}
+
+class SdlHost : public Host {
+public:
+    explicit SdlHost(Console& console);
+    ~SdlHost() override;
+
+    void waitRetrace() override;
+    void waitInput() override;
+    uint64_t nowMicroseconds() const override { return nowNs() / 1000; }
+    bool closeRequested() const override { return closeRequested_; }
+
+private:
+    uint64_t nowNs() const;
+    // Handles one event; true when it was input for the program. The handlers below do so for each kind.
+    bool handle(const SDL_Event& event);
+    bool handleWindow(const SDL_WindowEvent& event);
+    bool handleKey(const SDL_KeyboardEvent& event);
+    // Motion, or a button with the position it was pressed or released at.
+    bool handleMouse(int windowX, int windowY, const SDL_MouseButtonEvent* button);
+    // Handles the event, or holds it back to a later wait with every event after it; true when it was
+    // handled and was input.
+    bool deliver(const SDL_Event& event);
+    // A release that comes in the same wait as its press.
+    bool meetsItsPress(const SDL_Event& event) const;
+    void present(bool force);
+    SDL_Rect screenArea() const;
+    void sleepUntil(uint64_t deadlineNs, bool returnOnInput);
+
+    Console& console_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int textureW_ = 0, textureH_ = 0;
+    Frame frame_;
+    bool closeRequested_ = false;
+    uint64_t startCounter_ = 0;
+    // A release that comes in the same wait as its press (a synthetic or remote keystroke) is held back
+    // to the next wait, so that the program sees the press at least once, as it would a real one. The
+    // events after it are held back too, so that all reach the program in the order they came.
+    std::vector<SDL_Scancode> pressedThisWait_;
+    std::deque<SDL_Event> heldBack_;
+};
+
+SdlHost::SdlHost(Console& console) : console_(console) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw std::runtime_error(SDL_GetError());
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (showsNothing(driver) && !askedFor(driver)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw NoDisplay("no display to open a window on (is DISPLAY or WAYLAND_DISPLAY set?)");
+    }
+    startCounter_ = SDL_GetPerformanceCounter();
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+
+    int scale = 1;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= 1280 && usable.h >= 960) scale = 2;
+    window_ = SDL_CreateWindow("Driftwood", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale, 480 * scale,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) throw std::runtime_error(SDL_GetError());
+    SDL_SetWindowMinimumSize(window_, 320, 240);
+
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) throw std::runtime_error(SDL_GetError());
+
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_StopTextInput();
+    present(true);
+}
+
+SdlHost::~SdlHost() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+uint64_t SdlHost::nowNs() const {
+    const uint64_t ticks = SDL_GetPerformanceCounter() - startCounter_;
+    const uint64_t hz = SDL_GetPerformanceFrequency();
+    return ticks / hz * 1'000'000'000ull + ticks % hz * 1'000'000'000ull / hz;
+}
+
+SDL_Rect SdlHost::screenArea() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    int areaW, areaH;
+    const int scale = std::min(w / 640, h / 480);
+    if (scale >= 1) {
+        areaW = 640 * scale;
+        areaH = 480 * scale;
+    } else {  // a window smaller than the screen: the largest 4:3 area that fits
+        areaW = std::min(w, h * 4 / 3);
+        areaH = areaW * 3 / 4;
+    }
+    return SDL_Rect{(w - areaW) / 2, (h - areaH) / 2, areaW, areaH};
+}
+
+void SdlHost::present(bool force) {
+    const bool changed = console_.takeChangedFrame(frame_);
+    if (!force && !changed) return;
+    if (changed) {
+        if (!texture_ || textureW_ != frame_.width || textureH_ != frame_.height) {
+            if (texture_) SDL_DestroyTexture(texture_);
+            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, frame_.width,
+                                         frame_.height);
+            textureW_ = frame_.width;
+            textureH_ = frame_.height;
+        }
+        SDL_UpdateTexture(texture_, nullptr, frame_.pixels.data(), frame_.width * 4);
+    }
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const SDL_Rect area = screenArea();
+    SDL_RenderCopy(renderer_, texture_, nullptr, &area);
+    SDL_RenderPresent(renderer_);
+}
+
+bool SdlHost::handle(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        closeRequested_ = true;
+        return true;
+    case SDL_WINDOWEVENT:
+        return handleWindow(event.window);
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        return handleKey(event.key);
+    case SDL_MOUSEMOTION:
+        return handleMouse(event.motion.x, event.motion.y, nullptr);
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        return handleMouse(event.button.x, event.button.y, &event.button);
+    default:
+        return false;
+    }
+}
+
+bool SdlHost::handleWindow(const SDL_WindowEvent& event) {
+    if (event.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
+    if (event.event == SDL_WINDOWEVENT_EXPOSED || event.event == SDL_WINDOWEVENT_SIZE_CHANGED) present(true);
+    return event.event == SDL_WINDOWEVENT_CLOSE;
+}
+
+bool SdlHost::handleKey(const SDL_KeyboardEvent& event) {
+    const SDL_Scancode code = event.keysym.scancode;
+    const bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
+    if (enter && (event.keysym.mod & KMOD_ALT)) {  // Alt+Enter belongs to the window
+        if (event.type == SDL_KEYDOWN && !event.repeat) {
+            const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+            SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        }
+        return false;
+    }
+    console_.keyEvent(code, event.type == SDL_KEYDOWN);
+    if (event.type == SDL_KEYDOWN) pressedThisWait_.push_back(code);
+    return true;
+}
+
+bool SdlHost::handleMouse(int windowX, int windowY, const SDL_MouseButtonEvent* button) {
+    int winW = 0, winH = 0, outW = 0, outH = 0;
+    SDL_GetWindowSize(window_, &winW, &winH);
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    const SDL_Rect area = screenArea();
+    const int px = winW ? windowX * outW / winW : windowX;
+    const int py = winH ? windowY * outH / winH : windowY;
+    console_.mouseMotion((px - area.x) * 640 / std::max(1, area.w), (py - area.y) * 480 / std::max(1, area.h));
+    if (button) {
+        const int number = button->button == SDL_BUTTON_LEFT     ? 0
+                           : button->button == SDL_BUTTON_RIGHT  ? 1
+                           : button->button == SDL_BUTTON_MIDDLE ? 2
+                                                                 : -1;
+        console_.mouseButton(number, button->type == SDL_MOUSEBUTTONDOWN);
+    }
+    return true;
+}
+
+bool SdlHost::meetsItsPress(const SDL_Event& event) const {
+    return event.type == SDL_KEYUP && std::find(pressedThisWait_.begin(), pressedThisWait_.end(),
+                                                event.key.keysym.scancode) != pressedThisWait_.end();
+}
+
+bool SdlHost::deliver(const SDL_Event& event) {
+    if (heldBack_.empty() && !meetsItsPress(event)) return handle(event);
+    heldBack_.push_back(event);
+    return false;
+}
+
+void SdlHost::sleepUntil(uint64_t deadlineNs, bool returnOnInput) {
+    pressedThisWait_.clear();
+    bool heldInput = false;
+    while (!heldBack_.empty() && !meetsItsPress(heldBack_.front())) {
+        heldInput = handle(heldBack_.front()) || heldInput;
+        heldBack_.pop_front();
+    }
+    if (heldInput && returnOnInput) return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        if (deliver(event) && returnOnInput) return;
+    for (;;) {
+        const uint64_t now = nowNs();
+        if (now >= deadlineNs) return;
+        const int waitMs = static_cast<int>((deadlineNs - now + 999'999) / 1'000'000);
+        if (SDL_WaitEventTimeout(&event, waitMs)) {
+            bool input = deliver(event);
+            while (SDL_PollEvent(&event)) input = deliver(event) || input;
+            if (input && returnOnInput) return;
+        }
+    }
+}
+
+void SdlHost::waitRetrace() {
+    present(false);
+    const uint64_t now = nowNs();
+    sleepUntil((now / FramePeriodNs + 1) * FramePeriodNs, false);
+}
+
+void SdlHost::waitInput() {
+    present(false);
+    const uint64_t now = nowNs();
+    sleepUntil((now / FramePeriodNs + 1) * FramePeriodNs, true);
+}
+
+}  // namespace
+
+std::unique_ptr<Host> makeSdlHost(Console& console) { return std::make_unique<SdlHost>(console); }
+
+}  // namespace platform

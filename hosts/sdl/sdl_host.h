@@ -1,0 +1,21 @@
+// The real window: SDL2 presents the console's picture, paces the refresh and brings in keys and mouse.
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+
+#include "hosts/host.h"
+
+namespace platform {
+
+// SDL found no display and fell back, unasked, to a video driver that shows nothing.
+class NoDisplay : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Opens the window on the machine's console, which must outlive it; throws NoDisplay, or
+// std::runtime_error with SDL's reason when no window can be had.
+std::unique_ptr<Host> makeSdlHost(Console& console);
+
+}  // namespace platform
