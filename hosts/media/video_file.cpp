@@ -30,11 +30,14 @@ struct Container {
     AVPixelFormat pixels;
     const char* videoOptions;
     const char* audioCodec;
+    const char* audioOptions = "";
 };
 
-// Settings chosen for screens of sharp text and still backgrounds, fast enough for many times real time.
+// Settings for screens of sharp text and still backgrounds. H.264 takes x264's fastest preset, which keeps
+// a minute of reading to a few seconds on one core; its low crf keeps the text sharp all the same.
 constexpr Container Containers[] = {
-    {".mp4", "mp4", "movflags=+faststart", "libx264", AV_PIX_FMT_YUV420P, "preset=veryfast:crf=18", "aac"},
+    {".mp4", "mp4", "movflags=+faststart", "libx264", AV_PIX_FMT_YUV420P, "preset=ultrafast:crf=18", "aac",
+     "aac_coder=fast"},
     {".webm", "webm", "", "libvpx-vp9", AV_PIX_FMT_YUV420P, "deadline=realtime:cpu-used=8:crf=28:b=0:row-mt=1",
      "libopus"},
     {".mkv", "matroska", "", "ffv1", AV_PIX_FMT_0RGB32, "level=3:slicecrc=1", "flac"},
@@ -171,8 +174,8 @@ void VideoFile::Encoding::openVideo(int width, int height, int framesPerSecond) 
     picture->height = height;
     if (av_frame_get_buffer(picture, 0) < 0) throw std::bad_alloc();
     if (container->pixels != AV_PIX_FMT_0RGB32) {
-        colours = sws_getContext(width, height, AV_PIX_FMT_0RGB32, width, height, container->pixels,
-                                 SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, nullptr, nullptr, nullptr);
+        colours = sws_getContext(width, height, AV_PIX_FMT_0RGB32, width, height, container->pixels, SWS_BILINEAR,
+                                 nullptr, nullptr, nullptr);
         if (!colours) throw std::bad_alloc();
         const int* coefficients = sws_getCoefficients(SWS_CS_ITU601);
         sws_setColorspaceDetails(colours, coefficients, 1, coefficients, 0, 0, 1 << 16, 1 << 16);
@@ -253,7 +256,9 @@ void VideoFile::Encoding::openAudio(const AudioFormat& sound) {
     av_channel_layout_default(&audio->ch_layout, sound.channels);
     audio->time_base = AVRational{1, audio->sample_rate};
     if (format->oformat->flags & AVFMT_GLOBALHEADER) audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    const int opened = avcodec_open2(audio, &codec, nullptr);
+    AVDictionary* settings = options(container->audioOptions);
+    const int opened = avcodec_open2(audio, &codec, &settings);
+    av_dict_free(&settings);
     if (opened < 0) throw VideoError(path + ": the " + codec.name + " encoder refused the sound: " + errorText(opened));
     audioStream = avformat_new_stream(format, nullptr);
     if (!audioStream || avcodec_parameters_from_context(audioStream->codecpar, audio) < 0) throw std::bad_alloc();
@@ -274,6 +279,7 @@ void VideoFile::setAudioFormat(const AudioFormat& format) {
 void VideoFile::addPicture(const Frame& frame) {
     Encoding& e = *encoding_;
     if (av_frame_make_writable(e.picture) < 0) throw std::bad_alloc();
+    e.picture->pts = e.pictures++;
     const uint8_t* rows = reinterpret_cast<const uint8_t*>(frame.pixels.data());
     const int stride = frame.width * 4;
     if (e.colours) {
@@ -283,6 +289,12 @@ void VideoFile::addPicture(const Frame& frame) {
             std::memcpy(e.picture->data[0] + y * e.picture->linesize[0], rows + y * stride,
                         static_cast<size_t>(stride));
     }
+    e.send(e.video, e.picture);
+}
+
+void VideoFile::repeatPicture() {
+    Encoding& e = *encoding_;
+    if (av_frame_make_writable(e.picture) < 0) throw std::bad_alloc();  // keeps the picture it holds
     e.picture->pts = e.pictures++;
     e.send(e.video, e.picture);
 }

@@ -43,6 +43,8 @@ public:
     bool hasAudioFormat() const;
     // A picture of exactly the file's size; each one lasts one frame.
     void addPicture(const Frame& frame);
+    // The last picture once more, for a screen that stands still: nothing to convert again.
+    void repeatPicture();
     // Frames of sound in the format given.
     void addAudio(const uint8_t* bytes, size_t frames);
     // Drains the encoders, completes the file and renames it to its name. Throws VideoError.

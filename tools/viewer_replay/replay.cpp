@@ -170,13 +170,14 @@ Session::~Session() { platform::virtualAudioBackend().setListener(nullptr); }
 void Session::refresh(uint64_t frame) {
     lastRefresh_ = frame;
     const bool recorded = recordedFrames_ && frame >= recordedFrames_->first && frame < recordedFrames_->second;
-    if (recorded || (video_ && video_->wants(frame))) platform::scanOut(platform::vga(), screen_);
+    bool changed = false;
+    if (recorded || (video_ && video_->wants(frame))) changed = console_.takeChangedFrame(screen_);
     if (recorded) {
         char name[32];
         std::snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(frame));
         files_->writePicture(name, screen_);
     }
-    if (video_) video_->refresh(frame, screen_);
+    if (video_) video_->refresh(frame, screen_, changed);
 }
 
 void Session::audioOpened(const platform::AudioFormat& format, uint64_t atNs) {

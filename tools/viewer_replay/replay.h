@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "devices/console.h"
 #include "hosts/frame.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/headless/virtual_audio.h"
@@ -75,6 +76,7 @@ private:
     std::optional<std::pair<uint64_t, uint64_t>> recordedFrames_;  // [first, end) of the record span
     uint64_t lastRefresh_ = 0;
     bool audioOpened_ = false;
+    platform::PcConsole console_;  // scans the screen out only when it has changed
     platform::Frame screen_;
 };
 

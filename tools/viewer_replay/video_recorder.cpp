@@ -60,14 +60,18 @@ uint64_t VideoRecorder::soundEndNs() const {
     return std::min(lastRefreshNs_, platform::HeadlessHost::frameStartNs(*lastFrame_ + 1));
 }
 
-void VideoRecorder::refresh(uint64_t frame, const platform::Frame& screen) {
+void VideoRecorder::refresh(uint64_t frame, const platform::Frame& screen, bool changed) {
     lastRefreshNs_ = platform::HeadlessHost::frameStartNs(frame);
     if (!inSpan(frame)) return;
     guarded([&] {
-        const bool fits =
-            screen.width == platform::ScreenAreaWidth * scale_ && screen.height == platform::ScreenAreaHeight * scale_;
-        if (!fits) platform::scaleToScreenArea(screen, scale_, scaled_);
-        file_->addPicture(fits ? screen : scaled_);
+        if (!changed && pictures_ > 0) {
+            file_->repeatPicture();
+        } else {
+            const bool fits = screen.width == platform::ScreenAreaWidth * scale_ &&
+                              screen.height == platform::ScreenAreaHeight * scale_;
+            if (!fits) platform::scaleToScreenArea(screen, scale_, scaled_);
+            file_->addPicture(fits ? screen : scaled_);
+        }
         ++pictures_;
     });
     showProgress(frame, false);

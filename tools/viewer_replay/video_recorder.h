@@ -23,8 +23,9 @@ public:
                   uint64_t totalNs);
 
     bool wants(uint64_t frame) const { return file_ && inSpan(frame); }
-    // Every refresh of the run, with the screen at that moment (looked at only when wanted).
-    void refresh(uint64_t frame, const platform::Frame& screen);
+    // Every refresh of the run, with the screen at that moment (looked at only when wanted) and whether
+    // it changed since the refresh before.
+    void refresh(uint64_t frame, const platform::Frame& screen, bool changed);
     void audioOpened(const platform::AudioFormat& format, uint64_t atNs) override;
     void audioPlayed(const uint8_t* bytes, size_t frames) override;
     // After the run: the sound made up to the last picture and the file completed. Throws
