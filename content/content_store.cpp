@@ -18,9 +18,9 @@ void computeArticleOffsets() {
 
 void copyArticleText() {
     auto& s = viewerState;
-    const uint32_t available = builtin::textStoreBytes - std::min(s.textOffset, builtin::textStoreBytes);
+    const uint32_t available = s.textStoreBytes - std::min(s.textOffset, s.textStoreBytes);
     const uint32_t count = std::min({s.textSize, available, static_cast<uint32_t>(s.articleBuffer.size())});
-    std::copy_n(builtin::textStore.begin() + s.textOffset, count, s.articleBuffer.begin());
+    std::copy_n(s.textStore + s.textOffset, count, s.articleBuffer.begin());
 }
 
 }  // namespace content

@@ -1,19 +1,35 @@
-// The viewer in a window of its own, with SDL2 audio.
+// The viewer in a window of its own, with SDL2 audio. Everything about an issue folder is settled before the window opens
+// or a sound is made.
 #include <cstdio>
 #include <exception>
 #include <memory>
 
+#include "core/command_line.h"
+#include "core/issue_folder.h"
+#include "core/issue_reload.h"
 #include "core/startup.h"
 #include "devices/console.h"
 #include "hosts/host.h"
 #include "hosts/sdl/sdl_audio.h"
 #include "hosts/sdl/sdl_host.h"
 
-int main() {
+int main(int argc, char** argv) {
+    core::CommandLine line;
+    if (const auto exitCode = core::parseCommandLine(argc, argv, line)) return *exitCode;
+    if (line.checkDir) return core::checkIssueFolder(*line.checkDir);
+    if (line.exportDir) return core::exportIssue(line.issueDir, *line.exportDir);
+    if (line.issueDir && !core::showIssueFolder(*line.issueDir)) return 2;
+    try {
+        if (line.watch) core::watchIssueFolder(*line.issueDir);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "diskmag: %s\n", error.what());
+        return 2;
+    }
+
     platform::PcConsole console;
     std::unique_ptr<platform::Host> window;
     try {
-        window = platform::makeSdlHost(console);
+        window = platform::makeSdlHost(console, {line.fullscreen, line.scale});
     } catch (const platform::NoDisplay& error) {  // before the sound kit writes anything
         std::fprintf(stderr, "diskmag: %s\n", error.what());
         return 1;

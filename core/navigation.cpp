@@ -6,6 +6,7 @@
 
 #include "content/content_store.h"
 #include "core/frame_tick.h"
+#include "core/issue_reload.h"
 #include "core/key_latch.h"
 #include "core/scrolling.h"
 #include "display/cursor.h"
@@ -19,18 +20,6 @@ namespace core {
 namespace {
 
 enum class Next { Pass, Menu, Exit };
-
-// Lines above the window's last row: the window shows 23 and the text's remainder line never enters it.
-constexpr int LinesBeyondTop = 24;
-
-void redrawWindow(int16_t top) {
-    auto& s = viewerState;
-    s.topLine = top;
-    s.renderLine = top;
-    s.ringTop = 0;
-    display::renderWindowLines();
-    display::blitWindow(0);
-}
 
 int16_t pageTarget(uint8_t key) {
     const auto& s = viewerState;
@@ -76,6 +65,7 @@ void lineDown() {
 
 Next dispatchPass() {
     auto& s = viewerState;
+    bringInChangedIssue();  // between passes, where no scroll or command is under way
     const uint8_t k = s.lastScancode;
     const bool menu = s.viewMode == ViewMode::Menu;
     if (menu) {
@@ -110,6 +100,15 @@ Next dispatchPass() {
 
 }  // namespace
 
+void redrawWindow(int16_t top) {
+    auto& s = viewerState;
+    s.topLine = top;
+    s.renderLine = top;
+    s.ringTop = 0;
+    display::renderWindowLines();
+    display::blitWindow(0);
+}
+
 void enterMenu() {
     auto& s = viewerState;
     s.mainRequested = 0;
@@ -123,6 +122,17 @@ void enterMenu() {
     redrawWindow(s.menuTopLine);
 }
 
+void takeArticle(uint16_t article) {
+    auto& s = viewerState;
+    const content::ArticleRecord& record = s.articleDirectory[article];
+    s.textSize = record.size;
+    s.textOffset = record.offset;
+    std::copy(record.name.begin(), record.name.end(), s.currentFileName.begin());
+    content::copyArticleText();
+    s.currentText = s.articleBuffer.data();
+    display::countLines();
+}
+
 void openArticle() {
     auto& s = viewerState;
     const uint16_t a = s.topLine < content::MenuLineTableEntries ? s.menuLineTable[s.topLine] : content::NoArticle;
@@ -132,13 +142,7 @@ void openArticle() {
     }
     s.menuTopLine = s.topLine;
     s.viewMode = ViewMode::Article;
-    const content::ArticleRecord& record = s.articleDirectory[a];
-    s.textSize = record.size;
-    s.textOffset = record.offset;
-    std::copy(record.name.begin(), record.name.end(), s.currentFileName.begin());
-    content::copyArticleText();
-    s.currentText = s.articleBuffer.data();
-    display::countLines();
+    takeArticle(a);
     s.renderColumn = 0;
     redrawWindow(0);
     frameTick();

@@ -2,9 +2,18 @@
 // pass, from the end of start-up until the reader quits.
 #pragma once
 
+#include <cstdint>
+
 namespace core {
 
+// Lines above the window's last row: the window shows 23 and the text's remainder line never enters it.
+inline constexpr int LinesBeyondTop = 24;
+
+// The window drawn afresh with the current text from line top down.
+void redrawWindow(int16_t top);
 void enterMenu();
+// The article becomes the current text, its lines counted; nothing is drawn.
+void takeArticle(uint16_t article);
 void openArticle();
 // Enters the menu and runs the dispatch loop; returns when the loop takes the exit path.
 void runNavigation();

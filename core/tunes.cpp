@@ -1,12 +1,23 @@
 // One module slot serves every tune: the playing tune is freed before the next is loaded.
 #include "core/tunes.h"
 
+#include <string>
+
 namespace music {
 
 ModuleHandle currentModule = 0;
 
+namespace {
+
+std::string tuneFolder;  // empty: the current folder
+
+}  // namespace
+
+void setTuneFolder(const std::string& folder) { tuneFolder = folder.empty() ? folder : folder + "/"; }
+
 void playTune(uint8_t index) {
-    currentModule = soundLoadModule(TuneTable[index].fileName, TuneTable[index].player, nullptr);
+    const std::string file = tuneFolder + TuneTable[index].fileName;
+    currentModule = soundLoadModule(file.c_str(), TuneTable[index].player, nullptr);
     soundPlayModule(currentModule, 0);
 }
 

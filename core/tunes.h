@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "soundkit/sound_kit.h"
 
@@ -21,6 +22,8 @@ inline constexpr std::array<Tune, 3> TuneTable = {{
 
 extern ModuleHandle currentModule;
 
+// Where the tunes are read from from now on; empty for the current folder, the start-up one.
+void setTuneFolder(const std::string& folder);
 void playTune(uint8_t index);
 void stopTune();
 

@@ -26,6 +26,7 @@ void PcConsole::mouseButton(int button, bool down) { hostMouseButton(button, dow
 
 void resetMachine() {
     vga().setMode(TextMode80x25);
+    loadTextModeFont(nullptr);
     setKeyboardVector(0);
     biosFlushKeys();
     setMouseDriverPresent(true);

@@ -17,10 +17,13 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
            });
 }
 
+// The entry of that name in any case, in the name's own folder (the current one when it names none).
 std::optional<std::filesystem::directory_entry> findEntry(std::string_view name) {
+    const std::filesystem::path path(name);
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
-        if (sameIgnoringCase(entry.path().filename().string(), name)) return entry;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (sameIgnoringCase(entry.path().filename().string(), path.filename().string())) return entry;
     }
     return std::nullopt;
 }
@@ -38,7 +41,8 @@ std::string resolveDosName(std::string_view name) {
     std::error_code error;
     if (std::filesystem::exists(std::string(name), error)) return std::string(name);
     const auto entry = findEntry(name);
-    return entry ? entry->path().filename().string() : std::string(name);
+    if (!entry) return std::string(name);
+    return std::filesystem::path(name).has_parent_path() ? entry->path().string() : entry->path().filename().string();
 }
 
 }  // namespace platform

@@ -10,6 +10,7 @@ namespace platform {
 bool findPlainFile(std::string_view name);
 
 // The name under which the current folder holds the file in any case; the name itself when none does.
+// A name with a folder part is looked up in that folder, and comes back with it.
 std::string resolveDosName(std::string_view name);
 
 }  // namespace platform

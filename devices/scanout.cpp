@@ -9,9 +9,9 @@
 
 namespace platform {
 
-extern const std::array<uint8_t, 4096> textModeFont;
-
 namespace {
+
+const uint8_t* textModeGlyphs = textModeFont.data();
 
 // spread[b] holds bit 7 - i of b in bit 4 i of the result: pixel i of the byte in lane i.
 constexpr std::array<uint32_t, 256> makeSpread() {
@@ -62,7 +62,7 @@ void scanOutText(const Vga& adapter, Frame& frame) {
     for (int row = 0; row < TextRows; ++row) {
         for (int column = 0; column < TextColumns; ++column) {
             const uint16_t cell = adapter.textCell(column, row);
-            const uint8_t* glyph = &textModeFont[(cell & 0xFF) * 16];
+            const uint8_t* glyph = &textModeGlyphs[(cell & 0xFF) * 16];
             const uint32_t fg = colours[(cell >> 8) & 0x0F];
             const uint32_t bg = colours[(cell >> 12) & 0x07];
             for (int y = 0; y < 16; ++y) {
@@ -96,5 +96,7 @@ bool writeScreenshot(const std::string& path) {
     scanOut(vga(), frame);
     return writePng(path, frame);
 }
+
+void loadTextModeFont(const uint8_t* glyphs) { textModeGlyphs = glyphs ? glyphs : textModeFont.data(); }
 
 }  // namespace platform

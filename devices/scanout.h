@@ -2,6 +2,7 @@
 // Graphics mode gives 640 x 480; text mode 640 x 400 (80 x 25 cells of 8 x 16).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -14,6 +15,13 @@ namespace platform {
 constexpr uint8_t dacTo8Bit(uint8_t v) { return static_cast<uint8_t>((v * 255 + 31) / 63); }
 
 void scanOut(const Vga& adapter, Frame& frame);
+
+// The adapter's own text-mode font: 256 glyphs of 16 rows, one byte a row.
+extern const std::array<uint8_t, 4096> textModeFont;
+
+// The 256 glyphs of 16 rows text mode shows from now on, as a font loaded into the adapter; nullptr goes
+// back to the built-in one. The glyphs must stay in memory while loaded.
+void loadTextModeFont(const uint8_t* glyphs);
 
 // Whether two adapters would scan out the same picture (mode, visible memory, colours).
 bool sameScanOut(const Vga& a, const Vga& b);

@@ -6,7 +6,7 @@
 
 namespace display {
 
-void setPaletteRegisters() { platform::vga().setPaletteRegisters(builtin::paletteRegisterTable); }
+void setPaletteRegisters() { platform::vga().setPaletteRegisters(viewerState.paletteRegisterTable); }
 
 void loadDacPalette() {
     auto& vga = platform::vga();
@@ -20,8 +20,6 @@ void setUpScreen() {
     loadDacPalette();
 }
 
-namespace {
-
 // The palette that an entry of the palette cycle refers to.
 const DacPalette& paletteByReference(uint16_t reference) {
     auto& s = viewerState;
@@ -34,8 +32,6 @@ const DacPalette& paletteByReference(uint16_t reference) {
         return s.paletteA;
     }
 }
-
-}  // namespace
 
 void nextPalette() {
     auto& s = viewerState;
@@ -51,7 +47,7 @@ void drawBackground() {
     s.planeRotor = 0x11;
     for (int k = 0; k < 4; ++k) {
         vga.setMapMask(s.planeRotor & 0x0F);
-        vga.writeBlock(0, builtin::backgroundPicture.data() + k * PlaneBytes, PlaneBytes);
+        vga.writeBlock(0, s.backgroundPicture + k * PlaneBytes, PlaneBytes);
         s.planeRotor = static_cast<uint8_t>(s.planeRotor << 1 | s.planeRotor >> 7);
     }
 }

@@ -2,6 +2,8 @@
 // palette cycle that PALETTE CHANGE steps through.
 #pragma once
 
+#include <cstdint>
+
 #include "state/palette_types.h"
 
 namespace display {
@@ -11,6 +13,8 @@ void setUpScreen();
 void setPaletteRegisters();
 void loadDacPalette();
 void nextPalette();
+// The palette that an entry of the palette cycle refers to.
+const DacPalette& paletteByReference(uint16_t reference);
 void drawBackground();
 
 }  // namespace display

@@ -21,7 +21,7 @@ void blitWindow(uint32_t start) {
     const bool menu = viewerState.viewMode == ViewMode::Menu;
     uint32_t src = start % RingBytes;
     uint32_t dst = WindowScreenOffset;
-    const uint8_t* bg = builtin::backgroundPicture.data() + WindowScreenOffset;
+    const uint8_t* bg = viewerState.backgroundPicture + WindowScreenOffset;
     std::array<uint8_t, SlotRowBytes> text;
     std::array<uint8_t, SlotRowBytes> ground;
     for (int y = 0; y < WindowRows; ++y) {

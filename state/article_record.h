@@ -19,6 +19,7 @@ struct ArticleRecord {
     uint32_t size;    // stored size as built in; stored size + 1 once the offsets are prepared
     uint32_t offset;  // 0 as built in; the first byte in the text store once prepared
     std::array<char, ArticleNameBytes> name;
+    bool operator==(const ArticleRecord&) const = default;
 };
 static_assert(sizeof(ArticleRecord) == 20);
 

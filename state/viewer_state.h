@@ -81,6 +81,11 @@ struct ViewerState {
     std::array<display::CursorWords, 8> cursorImage = {builtin::cursorImage};
     std::array<display::CursorWords, 8> cursorMask = {builtin::cursorMask};
     std::array<uint8_t, 128> cursorSaveUnder{};
+    // The rest of the issue in force, kept where it lies: the built-in issue unless another was brought in.
+    const uint8_t* textStore = builtin::textStore.data();
+    uint32_t textStoreBytes = builtin::textStoreBytes;
+    const uint8_t* backgroundPicture = builtin::backgroundPicture.data();
+    display::PaletteRegisters paletteRegisterTable = builtin::paletteRegisterTable;
 };
 
 extern ViewerState viewerState;

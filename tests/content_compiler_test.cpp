@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <array>
 #include <cstdio>
@@ -13,14 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "hosts/media/png_writer.h"
+#include "content/content_error.h"
+#include "content/issue_reader.h"
+#include "png_fixture.h"
 #include "tools/content_compiler/content_compiler.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using content_compiler::Content;
-using content_compiler::ContentError;
+using Content = content::Issue;
+using content::ContentError;
+using testing_support::encodePng;
+using testing_support::PngPicture;
 
 const std::vector<std::string> ArticleNames = {
     "help.doc",     "edito.doc",    "ideas.doc",   "credits.doc", "graphics.doc", "media.doc",
@@ -100,35 +103,6 @@ std::string pointerText(const std::vector<std::string>& rows) {
     return text;
 }
 
-struct PngPicture {
-    png_uint_32 width = 640;
-    png_uint_32 height = 480;
-    int colourType = PNG_COLOR_TYPE_PALETTE;
-    int bitDepth = 4;
-    int paletteSize = 16;
-    std::function<int(png_uint_32 x, png_uint_32 y)> pixel = [](png_uint_32, png_uint_32) { return 0; };
-};
-
-// A grey palette; a true-colour picture takes each pixel's value for all three of its channels.
-std::string encodePng(const PngPicture& picture) {
-    const bool rgb = picture.colourType == PNG_COLOR_TYPE_RGB;
-    platform::PngImage image;
-    image.width = picture.width;
-    image.height = picture.height;
-    image.colours = rgb ? platform::PngImage::Colours::Rgb : platform::PngImage::Colours::Indexed;
-    image.bitDepth = picture.bitDepth;
-    for (size_t i = 0; i < static_cast<size_t>(picture.paletteSize); ++i) {
-        const auto level = static_cast<uint8_t>(i * 255 / static_cast<size_t>(picture.paletteSize));
-        image.palette.push_back({level, level, level});
-    }
-    for (png_uint_32 y = 0; y < picture.height; ++y)
-        for (png_uint_32 x = 0; x < picture.width; ++x)
-            image.samples.insert(image.samples.end(), rgb ? 3 : 1, static_cast<uint8_t>(picture.pixel(x, y)));
-    const std::vector<uint8_t> file = platform::encodePng(image);
-    if (file.empty()) throw std::runtime_error("cannot encode the test picture");
-    return std::string(file.begin(), file.end());
-}
-
 // The test picture: a few known pixels on colour 0.
 int knownPixel(png_uint_32 x, png_uint_32 y) {
     if (x == 0 && y == 0) return 5;
@@ -196,20 +170,20 @@ fs::path writeDataSet(const TemporaryFolder& folder, const DataSet& data) {
     return dataDir;
 }
 
-// The message of the refusal, or "accepted".
+// The problems found, one a line, or "accepted".
 std::string outcome(const DataSet& data) {
     TemporaryFolder folder;
-    try {
-        content_compiler::readContent(writeDataSet(folder, data));
-    } catch (const ContentError& error) {
-        return error.what();
-    }
-    return "accepted";
+    const content::IssueReading reading = content::readIssue(writeDataSet(folder, data));
+    std::string problems;
+    for (const std::string& problem : reading.problems) problems += (problems.empty() ? "" : "\n") + problem;
+    return problems.empty() ? "accepted" : problems;
 }
 
 Content readDataSet(const DataSet& data) {
     TemporaryFolder folder;
-    return content_compiler::readContent(writeDataSet(folder, data));
+    content::IssueReading reading = content::readIssue(writeDataSet(folder, data));
+    if (!reading.problems.empty()) throw std::runtime_error(reading.problems.front());
+    return std::move(reading.issue);
 }
 
 void setDirectoryLine(DataSet& data, int line, const std::string& text) {
@@ -529,6 +503,7 @@ const ContentCase FormCases[] = {
     {"ArticleNameWithParentheses",
      [](DataSet& d) {
          replaceOnce(d["directory.txt"], "help.doc", "(help)~1.d-c");
+         d.erase("articles/help.doc");
          d["articles/(help)~1.d-c"] = article(100);
      },
      "accepted"},
@@ -646,7 +621,7 @@ struct CompiledFolder {
 void compileInto(CompiledFolder& compiled, const DataSet& data) {
     compiled.dataDir = writeDataSet(compiled.folder, data);
     compiled.outDir = compiled.folder.path() / "generated";
-    content_compiler::compileContent(compiled.dataDir, compiled.outDir);
+    ASSERT_EQ(content_compiler::compileContent(compiled.dataDir, compiled.outDir), std::vector<std::string>{});
 }
 
 TEST(GeneratedSources, HoldTheContent) {
@@ -705,7 +680,8 @@ TEST(GeneratedSources, RefusedContentWritesNothing) {
     DataSet data = validDataSet();
     data["articles/help.doc"] = article(10000);
     const fs::path outDir = folder.path() / "generated";
-    EXPECT_THROW(content_compiler::compileContent(writeDataSet(folder, data), outDir), ContentError);
+    EXPECT_EQ(content_compiler::compileContent(writeDataSet(folder, data), outDir),
+              std::vector<std::string>{"articles/help.doc: 10000 bytes, more than 9999"});
     EXPECT_FALSE(fs::exists(outDir));
 }
 

@@ -41,6 +41,7 @@ public:
     void script(const std::string& text) { script_ += text + "\n"; }
     void withoutMouse() { options_.mouseDriver = false; }
     void recordAudio(const std::string& wavPath) { options_.wavPath = wavPath; }
+    void showIssue(const std::filesystem::path& folder) { options_.issueDir = folder; }
     // Keeps the screen as the user sees it at that moment.
     void capture(uint64_t ms, const std::string& name);
     // Runs a check inside the run, at that virtual time.

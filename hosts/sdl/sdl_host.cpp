@@ -35,7 +35,7 @@ bool showsNothing(const char* driver) {
 
 class SdlHost : public Host {
 public:
-    explicit SdlHost(Console& console);
+    SdlHost(Console& console, const WindowOptions& options);
     ~SdlHost() override;
 
     void waitRetrace() override;
@@ -75,7 +75,7 @@ private:
     std::deque<SDL_Event> heldBack_;
 };
 
-SdlHost::SdlHost(Console& console) : console_(console) {
+SdlHost::SdlHost(Console& console, const WindowOptions& options) : console_(console) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw std::runtime_error(SDL_GetError());
     const char* driver = SDL_GetCurrentVideoDriver();
     if (showsNothing(driver) && !askedFor(driver)) {
@@ -85,11 +85,12 @@ SdlHost::SdlHost(Console& console) : console_(console) {
     startCounter_ = SDL_GetPerformanceCounter();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
 
-    int scale = 1;
+    int scale = options.scale;
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= 1280 && usable.h >= 960) scale = 2;
+    if (scale == 0) scale = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= 1280 && usable.h >= 960 ? 2 : 1;
+    const Uint32 fullscreen = options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
     window_ = SDL_CreateWindow("Driftwood", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale, 480 * scale,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullscreen);
     if (!window_) throw std::runtime_error(SDL_GetError());
     SDL_SetWindowMinimumSize(window_, 320, 240);
 
@@ -257,6 +258,8 @@ void SdlHost::waitInput() {
 
 }  // namespace
 
-std::unique_ptr<Host> makeSdlHost(Console& console) { return std::make_unique<SdlHost>(console); }
+std::unique_ptr<Host> makeSdlHost(Console& console, const WindowOptions& options) {
+    return std::make_unique<SdlHost>(console, options);
+}
 
 }  // namespace platform

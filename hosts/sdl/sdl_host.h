@@ -14,8 +14,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+struct WindowOptions {
+    bool fullscreen = false;
+    int scale = 0;  // the first size as a whole multiple of 640 x 480; 0: 2 when the screen has room, else 1
+};
+
 // Opens the window on the machine's console, which must outlive it; throws NoDisplay, or
 // std::runtime_error with SDL's reason when no window can be had.
-std::unique_ptr<Host> makeSdlHost(Console& console);
+std::unique_ptr<Host> makeSdlHost(Console& console, const WindowOptions& options = {});
 
 }  // namespace platform

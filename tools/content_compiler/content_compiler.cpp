@@ -6,14 +6,14 @@
 #include <system_error>
 #include <utility>
 
-#include "tools/content_compiler/font_reader.h"
-#include "tools/content_compiler/picture_reader.h"
+#include "content/content_error.h"
+#include "content/issue_reader.h"
 #include "tools/content_compiler/source_writer.h"
 
 namespace content_compiler {
 namespace {
 
-constexpr int TextModeGlyphs = 256;
+using content::ContentError;
 
 bool holds(const std::filesystem::path& file, const std::string& text) {
     std::ifstream in(file, std::ios::binary);
@@ -43,20 +43,11 @@ bool replaceFile(const std::filesystem::path& file, const std::string& text) {
 
 }  // namespace
 
-Content readContent(const std::filesystem::path& dataDir) {
-    Content content;
-    content.articles = readArticles(dataDir, readDirectory(dataDir));
-    content.menu = readMenu(dataDir);
-    content.glyphFont = readFont(dataDir, "font.txt", display::GlyphCount);
-    content.textModeFont = readFont(dataDir, "textfont.txt", TextModeGlyphs);
-    content.palettes = readPalettes(dataDir);
-    content.pointer = readPointer(dataDir);
-    content.backgroundPicture = readBackground(dataDir);
-    return content;
-}
-
-void compileContent(const std::filesystem::path& dataDir, const std::filesystem::path& outDir) {
-    const GeneratedSources sources = writeSources(readContent(dataDir));
+std::vector<std::string> compileContent(const std::filesystem::path& dataDir,
+                                        const std::filesystem::path& outDir) {
+    const content::IssueReading reading = content::readIssue(dataDir);
+    if (!reading.problems.empty()) return reading.problems;
+    const GeneratedSources sources = writeSources(reading.issue);
     const std::pair<const char*, const std::string*> outputs[] = {
         {"builtin_content.h", &sources.header},
         {"builtin_content.cpp", &sources.source},
@@ -73,6 +64,7 @@ void compileContent(const std::filesystem::path& dataDir, const std::filesystem:
             throw ContentError(file.string() + ": cannot be written");
         }
     }
+    return {};
 }
 
 }  // namespace content_compiler

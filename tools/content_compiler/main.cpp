@@ -1,8 +1,9 @@
 // content-compiler DATA_DIR OUT_DIR: turns the issue's data folder into the C++ sources built into the
-// viewer, or refuses it with a message naming the file, the line and the limit.
+// viewer, or refuses it with every problem as "DATA_DIR/FILE:LINE: what is wrong (the limit)".
 #include <cstdio>
 #include <exception>
 
+#include "content/issue_reader.h"
 #include "tools/content_compiler/content_compiler.h"
 
 int main(int argc, char** argv) {
@@ -11,10 +12,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        content_compiler::compileContent(argv[1], argv[2]);
+        const auto problems = content_compiler::compileContent(argv[1], argv[2]);
+        for (const auto& problem : problems) std::fprintf(stderr, "%s\n", content::inFolder(argv[1], problem).c_str());
+        return problems.empty() ? 0 : 1;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "content-compiler: %s\n", error.what());
         return 1;
     }
-    return 0;
 }

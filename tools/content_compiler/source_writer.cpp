@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <sstream>
 
-#include "tools/content_compiler/content_compiler.h"
 
 namespace content_compiler {
 namespace {
@@ -55,9 +54,9 @@ std::string articleRecord(const content::ArticleRecord& record) {
            "}},\n";
 }
 
-std::string writeHeader(const Content& content) {
+std::string writeHeader(const content::Issue& issue) {
     std::ostringstream out;
-    const Palettes& palettes = content.palettes;
+    const content::Palettes& palettes = issue.palettes;
     const auto palette = [](const display::DacPalette& colours) {
         return std::string("{") + decimalList(colours.data(), colours.size(), 3) + "}";
     };
@@ -65,15 +64,15 @@ std::string writeHeader(const Content& content) {
         << "#include <array>\n#include <cstdint>\n\n"
         << "#include \"state/article_record.h\"\n#include \"state/palette_types.h\"\n\n"
         << "namespace builtin {\n\n";
-    out << "inline constexpr std::array<uint8_t, " << content.glyphFont.size()
-        << "> glyphFont = " << arrayBody(content.glyphFont) << ";\n\n";
-    out << "inline constexpr std::array<uint8_t, " << content.menu.text.size()
-        << "> menuText = " << arrayBody(content.menu.text) << ";\n\n";
-    out << "inline constexpr content::MenuLineTable menuLineTable = " << arrayBody(content.menu.lineTable)
+    out << "inline constexpr std::array<uint8_t, " << issue.glyphFont.size()
+        << "> glyphFont = " << arrayBody(issue.glyphFont) << ";\n\n";
+    out << "inline constexpr std::array<uint8_t, " << issue.menu.text.size()
+        << "> menuText = " << arrayBody(issue.menu.text) << ";\n\n";
+    out << "inline constexpr content::MenuLineTable menuLineTable = " << arrayBody(issue.menu.lineTable)
         << ";\n\n";
     out << "// Stored sizes; the offsets are filled in when the viewer prepares the directory.\n"
         << "inline constexpr content::ArticleDirectory articleDirectory = {{\n";
-    for (const content::ArticleRecord& record : content.articles.directory) out << articleRecord(record);
+    for (const content::ArticleRecord& record : issue.articles.directory) out << articleRecord(record);
     out << "}};\n\n";
     out << "inline constexpr display::DacPalette initialPalette = " << palette(palettes.initial) << ";\n"
         << "inline constexpr display::DacPalette paletteA = " << palette(palettes.paletteA) << ";\n"
@@ -82,10 +81,10 @@ std::string writeHeader(const Content& content) {
         << "inline constexpr display::PaletteRegisters paletteRegisterTable = {"
         << decimalList(palettes.registers.data(), palettes.registers.size(), palettes.registers.size())
         << "};\n\n";
-    out << "inline constexpr display::CursorWords cursorImage = " << arrayBody(content.pointer.image) << ";\n"
-        << "inline constexpr display::CursorWords cursorMask = " << arrayBody(content.pointer.mask)
+    out << "inline constexpr display::CursorWords cursorImage = " << arrayBody(issue.pointer.image) << ";\n"
+        << "inline constexpr display::CursorWords cursorMask = " << arrayBody(issue.pointer.mask)
         << ";\n\n";
-    out << "inline constexpr uint32_t textStoreBytes = " << content.articles.textStore.size() << ";\n"
+    out << "inline constexpr uint32_t textStoreBytes = " << issue.articles.textStore.size() << ";\n"
         << "// The articles back to back, then the end mark.\n"
         << "extern const std::array<uint8_t, textStoreBytes> textStore;\n"
         << "// Four planes, plane 0 first.\n"
@@ -94,25 +93,25 @@ std::string writeHeader(const Content& content) {
     return out.str();
 }
 
-std::string writeSource(const Content& content) {
+std::string writeSource(const content::Issue& issue) {
     std::ostringstream out;
     out << GeneratedNote << "#include \"builtin_content.h\"\n\n"
         << "namespace builtin {\n\n"
-        << "const std::array<uint8_t, textStoreBytes> textStore = " << arrayBody(content.articles.textStore)
+        << "const std::array<uint8_t, textStoreBytes> textStore = " << arrayBody(issue.articles.textStore)
         << ";\n\n"
         << "const std::array<uint8_t, display::PictureBytes> backgroundPicture = "
-        << arrayBody(content.backgroundPicture) << ";\n\n"
+        << arrayBody(issue.backgroundPicture) << ";\n\n"
         << "}  // namespace builtin\n";
     return out.str();
 }
 
-std::string writeTextModeFont(const Content& content) {
+std::string writeTextModeFont(const content::Issue& issue) {
     std::ostringstream out;
-    const size_t size = content.textModeFont.size();
+    const size_t size = issue.textModeFont.size();
     out << GeneratedNote << "#include <array>\n#include <cstdint>\n\n"
         << "namespace platform {\n\n"
         << "extern const std::array<uint8_t, " << size << "> textModeFont;\n"
-        << "const std::array<uint8_t, " << size << "> textModeFont = " << arrayBody(content.textModeFont)
+        << "const std::array<uint8_t, " << size << "> textModeFont = " << arrayBody(issue.textModeFont)
         << ";\n\n"
         << "}  // namespace platform\n";
     return out.str();
@@ -120,8 +119,8 @@ std::string writeTextModeFont(const Content& content) {
 
 }  // namespace
 
-GeneratedSources writeSources(const Content& content) {
-    return {writeHeader(content), writeSource(content), writeTextModeFont(content)};
+GeneratedSources writeSources(const content::Issue& issue) {
+    return {writeHeader(issue), writeSource(issue), writeTextModeFont(issue)};
 }
 
 }  // namespace content_compiler

@@ -3,9 +3,9 @@
 
 #include <string>
 
-namespace content_compiler {
+#include "content/issue.h"
 
-struct Content;
+namespace content_compiler {
 
 struct GeneratedSources {
     std::string header;        // builtin_content.h
@@ -13,6 +13,6 @@ struct GeneratedSources {
     std::string textModeFont;  // textmode_font.cpp
 };
 
-GeneratedSources writeSources(const Content& content);
+GeneratedSources writeSources(const content::Issue& issue);
 
 }  // namespace content_compiler

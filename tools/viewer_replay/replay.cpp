@@ -8,6 +8,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "core/issue_folder.h"
+#include "core/tunes.h"
 #include "core/startup.h"
 #include "devices/console.h"
 #include "devices/keyboard.h"
@@ -114,6 +116,11 @@ Session::Session(platform::HeadlessHost& machine, const std::vector<Event>& scri
     platform::setMouseDriverPresent(options.mouseDriver);
     platform::useVirtualAudio(machine, options.wavPath, options.audioOutput, this);
     resetViewerState();
+    music::setTuneFolder("");
+    if (options.issueDir && !core::showIssueFolder(*options.issueDir)) {
+        issueRefused_ = true;
+        return;
+    }
 
     uint64_t lastMs = 0;
     for (const Event& e : script) {
@@ -207,6 +214,7 @@ void Session::writeSilentRecording() {
 }
 
 int Session::run() {
+    if (issueRefused_) return 2;
     if (files_->anyFailed()) {  // nothing would be recorded: the viewer is not run
         files_->report();
         return FileFailedExitCode;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,8 @@ struct Options {
     // The record span, or the whole run, as one video file with its sound; empty: none.
     std::string videoPath;
     int videoScale = 1;  // the video's size in whole multiples of 640 x 480
+    // The issue folder shown instead of the built-in issue, its tunes with it.
+    std::optional<std::filesystem::path> issueDir;
 };
 
 // Throws std::runtime_error naming the line for a script it cannot read.
@@ -53,14 +56,15 @@ class VideoRecorder;
 // One run of the viewer on a machine and everything it writes besides the viewer's own files.
 class Session : platform::AudioListener {
 public:
-    // Puts the machine and the viewer back to their power-on state and the script on the machine's
-    // schedule, with the stop 10 virtual seconds after the script's last event; makes OUTDIR.
+    // Puts the machine and the viewer back to their power-on state, brings in the issue folder when there
+    // is one (its problems told on standard error), and puts the script on the machine's schedule, with the
+    // stop 10 virtual seconds after the script's last event; makes OUTDIR.
     Session(platform::HeadlessHost& machine, const std::vector<Event>& script, const Options& options);
     ~Session() override;
 
     // Runs the viewer in the current folder to its end, then completes what it recorded. Returns the
     // viewer's exit code (124 when it was stopped), or 3 when a file could not be written; then the
-    // files are named on standard error.
+    // files are named on standard error. 2, without running the viewer, when the issue folder is refused.
     int run();
 
 private:
@@ -76,6 +80,7 @@ private:
     std::optional<std::pair<uint64_t, uint64_t>> recordedFrames_;  // [first, end) of the record span
     uint64_t lastRefresh_ = 0;
     bool audioOpened_ = false;
+    bool issueRefused_ = false;
     platform::PcConsole console_;  // scans the screen out only when it has changed
     platform::Frame screen_;
 };

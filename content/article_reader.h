@@ -1,0 +1,43 @@
+// The articles: the directory (which files, in which order) and the text store the viewer reads
+// them from.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "state/article_record.h"
+#include "content/text_file.h"
+
+namespace content {
+
+struct DirectoryEntry {
+    std::string name;
+    int line;  // in directory.txt
+};
+
+inline constexpr const char* DirectoryFile = "directory.txt";
+
+// The article names of directory.txt in order; refuses a bad name or a wrong count.
+std::vector<DirectoryEntry> parseDirectory(const Bytes& bytes);
+
+// Refuses an article (path inside the folder) over the size limit, shorter than a page, or with a line
+// the viewer cannot show.
+void checkArticle(const std::string& path, const Bytes& bytes);
+
+struct Articles {
+    ArticleDirectory directory{};  // stored sizes, offsets 0, names padded with NUL
+    Bytes textStore;               // the articles back to back, then the end mark
+    bool operator==(const Articles&) const = default;
+};
+
+// Reads and checks every article the directory names; each refused one adds its problem.
+Articles readArticles(const std::filesystem::path& dataDir, const std::vector<DirectoryEntry>& entries,
+                      std::vector<std::string>& problems);
+
+// A problem for each file of articles/ with an article's name (lower-case 8.3) that the directory does not
+// name, by name; other files there (an editor's swap and backup files) are no business of the issue's.
+std::vector<std::string> unlistedArticles(const std::filesystem::path& dataDir,
+                                          const std::vector<DirectoryEntry>& entries);
+
+}  // namespace content

@@ -1,0 +1,122 @@
+#include "content/font_reader.h"
+
+#include <cstdio>
+
+#include "content/content_error.h"
+
+namespace content {
+namespace {
+
+constexpr int GlyphRows = 16;
+constexpr int GlyphColumns = 8;
+
+std::string hexCode(int code) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", code);
+    return text;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The code of a `glyph 0xNN` line, which may go on with a space and a note, or -1 when it is not one.
+int glyphCode(const std::string& line) {
+    const std::string prefix = "glyph 0x";
+    if (line.size() < prefix.size() + 2 || line.compare(0, prefix.size(), prefix) != 0) return -1;
+    if (line.size() > prefix.size() + 2 && line[prefix.size() + 2] != ' ') return -1;
+    const int high = hexDigit(line[prefix.size()]);
+    const int low = hexDigit(line[prefix.size() + 1]);
+    return high < 0 || low < 0 ? -1 : high * 16 + low;
+}
+
+bool isRow(const std::string& line) {
+    if (line.size() != GlyphColumns) return false;
+    for (char c : line) {
+        if (c != '#' && c != '.') return false;
+    }
+    return true;
+}
+
+class FontParser {
+public:
+    FontParser(const std::string& path, int glyphCount) : path_(path), glyphCount_(glyphCount) {}
+
+    void take(const std::string& rawLine, int line) {
+        const std::string text = trimmed(rawLine);
+        if (!text.empty() && text[0] == ';') return;
+        if (text.empty()) {
+            endGlyph();
+            return;
+        }
+        if (text.compare(0, 5, "glyph") == 0) {
+            startGlyph(text, line);
+            return;
+        }
+        if (glyphLine_ == 0) fail(line, "expected \"glyph 0xNN\"");
+        if (!isRow(text)) fail(line, "row must be 8 characters of '#' or '.'");
+        uint8_t bits = 0;
+        for (int x = 0; x < GlyphColumns; ++x) {
+            if (text[static_cast<size_t>(x)] == '#') bits |= static_cast<uint8_t>(0x80 >> x);
+        }
+        // Extra rows are counted only: the glyph is refused when it ends.
+        if (rows_ < GlyphRows) font_[static_cast<size_t>((glyphs_ - 1) * GlyphRows + rows_)] = bits;
+        ++rows_;
+    }
+
+    Bytes finish() {
+        endGlyph();
+        if (glyphs_ != glyphCount_) {
+            fail(0,
+                 std::to_string(glyphs_) + " glyphs, must be " + std::to_string(glyphCount_) + " of 8 x 16");
+        }
+        return font_;
+    }
+
+private:
+    void startGlyph(const std::string& text, int line) {
+        endGlyph();
+        const int code = glyphCode(text);
+        if (code < 0) fail(line, "expected \"glyph 0xNN\"");
+        if (code != glyphs_) {
+            fail(line, "glyph " + hexCode(code) + " out of order, expected " + hexCode(glyphs_));
+        }
+        ++glyphs_;
+        font_.resize(static_cast<size_t>(glyphs_) * GlyphRows, 0);
+        glyphLine_ = line;
+        rows_ = 0;
+    }
+
+    void endGlyph() {
+        if (glyphLine_ != 0 && rows_ != GlyphRows) {
+            fail(glyphLine_,
+                 "glyph " + hexCode(glyphs_ - 1) + " has " + std::to_string(rows_) + " rows, must be 16");
+        }
+        glyphLine_ = 0;
+    }
+
+    [[noreturn]] void fail(int line, const std::string& what) const {
+        throw ContentError(located(path_, line, what));
+    }
+
+    std::string path_;
+    int glyphCount_;
+    Bytes font_;
+    int glyphs_ = 0;
+    int glyphLine_ = 0;  // line of the open glyph's header, 0 when none is open
+    int rows_ = 0;
+};
+
+}  // namespace
+
+Bytes parseFont(const std::string& relativePath, const Bytes& bytes, int glyphCount) {
+    const std::vector<std::string> lines = splitLines(bytes);
+    FontParser parser(relativePath, glyphCount);
+    for (size_t i = 0; i < lines.size(); ++i) parser.take(lines[i], static_cast<int>(i) + 1);
+    return parser.finish();
+}
+
+}  // namespace content

@@ -1,0 +1,27 @@
+// Reading an issue folder (the layout of data/) under the issue's rules. Every file is checked, so one
+// reading reports every problem, each as "FILE:LINE: what is wrong (the limit)" with FILE inside the folder.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "content/issue.h"
+
+namespace content {
+
+struct IssueReading {
+    Issue issue;                        // whole only when there are no problems
+    std::vector<std::string> problems;  // in the order of the folder's files
+};
+
+IssueReading readIssue(const std::filesystem::path& folder);
+
+// "17 articles, 46464 bytes, 1260 lines": the articles' count, stored size and lines as the viewer counts.
+std::string issueSummary(const Issue& issue);
+
+// The problem as seen from outside the folder: "FOLDER/FILE:LINE: ..." (and "FOLDER: ..." for one of
+// the folder itself, given as ".: ...").
+std::string inFolder(const std::filesystem::path& folder, const std::string& problem);
+
+}  // namespace content

@@ -1,0 +1,81 @@
+#include "content/menu_reader.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "content/content_error.h"
+#include "content/text_file.h"
+
+namespace content {
+namespace {
+
+constexpr int MaxMenuLines = 108;
+// The selection band sits this many lines below the top of the menu window, which is this many lines high.
+constexpr int BandOffset = 11;
+constexpr int WindowLines = 24;
+
+// Menu lines (0-based) holding an entry: non-empty lines that are not headings (a heading starts with TAB).
+std::vector<int> entryLines(const Bytes& bytes) {
+    std::vector<int> entries;
+    int line = 0;
+    size_t start = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\n') continue;
+        const size_t length = i - start - 1;  // without CR LF; the CR LF check already passed
+        if (length > 0 && bytes[start] != '\t') entries.push_back(line);
+        ++line;
+        start = i + 1;
+    }
+    return entries;
+}
+
+}  // namespace
+
+Menu parseMenu(const Bytes& bytes) {
+    if (bytes.size() > MenuTextBytes) {
+        throw ContentError(located(
+            MenuFile, 0,
+            std::to_string(bytes.size()) + " bytes, more than " + std::to_string(MenuTextBytes)));
+    }
+    // The viewer counts lines in the padded text without its last byte.
+    const int lineCount = 1 + countLineFeeds(bytes, MenuTextBytes - 1);
+    if (lineCount > MaxMenuLines) {
+        throw ContentError(located(
+            MenuFile, 0, std::to_string(lineCount) + " lines, more than " + std::to_string(MaxMenuLines)));
+    }
+    checkShownText(MenuFile, bytes);
+
+    const std::vector<int> entries = entryLines(bytes);
+    if (entries.size() != ArticleCount) {
+        throw ContentError(located(
+            MenuFile, 0,
+            std::to_string(entries.size()) + " entries, must be " + std::to_string(ArticleCount)));
+    }
+    Menu menu;
+    std::copy(bytes.begin(), bytes.end(), menu.text.begin());
+    menu.lineTable.fill(NoArticle);
+    // The band shows line top + 11, and the top line goes from 0 to lineCount - 24.
+    const int lastReachable = lineCount - WindowLines + BandOffset;
+    for (size_t article = 0; article < entries.size(); ++article) {
+        const int line = entries[article];
+        // Lines go by their 0-based number here and by their 1-based one in messages.
+        const auto refuse = [&](const std::string& fault, const std::string& limit, int limitLine) {
+            throw ContentError(located(MenuFile, line + 1,
+                                       fault + " (" + limit + " is " + std::to_string(limitLine + 1) + ")"));
+        };
+        if (line < BandOffset) refuse("entry above the band", "first reachable line", BandOffset);
+        if (line > lastReachable) {
+            refuse("entry does not reach the band", "last reachable line", lastReachable);
+        }
+        const int slot = line - BandOffset;
+        if (slot >= MenuLineTableEntries) {  // cannot happen within 108 lines; guards the table
+            refuse("entry beyond the menu-line table", "last line it covers",
+                   MenuLineTableEntries - 1 + BandOffset);
+        }
+        menu.lineTable[static_cast<size_t>(slot)] = static_cast<uint16_t>(article);
+    }
+    return menu;
+}
+
+}  // namespace content

@@ -1,0 +1,23 @@
+// diskmag's command line, by GNU conventions. With no arguments the viewer shows the built-in issue in
+// the current folder, as it always has.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+namespace core {
+
+struct CommandLine {
+    std::optional<std::filesystem::path> issueDir;   // --issue DIR
+    std::optional<std::filesystem::path> checkDir;   // --check DIR
+    std::optional<std::filesystem::path> exportDir;  // --export DIR
+    bool watch = false;
+    bool fullscreen = false;
+    int scale = 0;  // 0: not given
+};
+
+// Parses the arguments into `line`; returns the exit code when the program ends here: 0 after --help or
+// --version, 2 after a one-line message and the usage hint for an unknown option or a bad value.
+std::optional<int> parseCommandLine(int argc, const char* const* argv, CommandLine& line);
+
+}  // namespace core

@@ -1,0 +1,71 @@
+#include "core/issue_folder.h"
+
+#include <cstdio>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "content/builtin_issue.h"
+#include "content/issue_in_force.h"
+#include "content/issue_reader.h"
+#include "content/issue_writer.h"
+#include "core/tunes.h"
+#include "devices/dos_files.h"
+
+namespace core {
+namespace {
+
+void tell(const std::filesystem::path& folder, const std::vector<std::string>& problems) {
+    for (const std::string& problem : problems) std::fprintf(stderr, "%s\n", content::inFolder(folder, problem).c_str());
+}
+
+// The tunes of the folder (the current one when empty) copied into `to`; the names of those not found.
+std::vector<std::string> copyTunes(const std::filesystem::path& from, const std::filesystem::path& to) {
+    std::vector<std::string> problems;
+    for (const music::Tune& tune : music::TuneTable) {
+        const std::string source = platform::resolveDosName(from.empty() ? tune.fileName : (from / tune.fileName).string());
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(source, error)) continue;  // a folder may do without its tunes
+        std::filesystem::copy_file(source, to / tune.fileName, error);
+        if (error) problems.push_back(std::string(tune.fileName) + ": cannot be written");
+    }
+    return problems;
+}
+
+}  // namespace
+
+bool showIssueFolder(const std::filesystem::path& folder) {
+    content::IssueReading reading = content::readIssue(folder);
+    if (!reading.problems.empty()) {
+        tell(folder, reading.problems);
+        return false;
+    }
+    content::bringIn(std::move(reading.issue));
+    music::setTuneFolder(folder.string());
+    return true;
+}
+
+int checkIssueFolder(const std::filesystem::path& folder) {
+    const content::IssueReading reading = content::readIssue(folder);
+    tell(folder, reading.problems);
+    if (!reading.problems.empty()) return 1;
+    std::printf("%s: %s\n", folder.string().c_str(), content::issueSummary(reading.issue).c_str());
+    return 0;
+}
+
+int exportIssue(const std::optional<std::filesystem::path>& from, const std::filesystem::path& to) {
+    content::IssueReading reading;
+    if (from) {
+        reading = content::readIssue(*from);
+        tell(*from, reading.problems);
+        if (!reading.problems.empty()) return 2;
+    } else {
+        reading.issue = content::builtinIssue();
+    }
+    std::vector<std::string> problems = content::writeIssue(reading.issue, to);
+    if (problems.empty()) problems = copyTunes(from.value_or(std::filesystem::path()), to);
+    tell(to, problems);
+    return problems.empty() ? 0 : 1;
+}
+
+}  // namespace core

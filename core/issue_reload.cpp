@@ -1,0 +1,92 @@
+// The place kept is the article open and its top line, or the menu entry under the band, each clamped to
+// the new text; the menu remembers the open article's entry at its new line. The palette in force stays
+// the same one of the cycle (or the initial one), in its new colours.
+#include "core/issue_reload.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "content/content_store.h"
+#include "content/issue_in_force.h"
+#include "content/issue_reader.h"
+#include "core/navigation.h"
+#include "state/viewer_state.h"
+#include "display/cursor.h"
+#include "display/screen.h"
+#include "display/text_layout.h"
+#include "devices/folder_watch.h"
+
+namespace core {
+namespace {
+
+struct Watched {
+    std::filesystem::path folder;
+    platform::FolderWatch watch;
+};
+std::unique_ptr<Watched> watched;
+
+uint16_t articleOnLine(int line) {
+    return line >= 0 && line < content::MenuLineTableEntries ? viewerState.menuLineTable[line] : content::NoArticle;
+}
+
+// The menu's top line that puts the article's entry under the band, or none.
+int topLineOf(uint16_t article) {
+    const auto& table = viewerState.menuLineTable;
+    const auto found = std::find(table.begin(), table.end(), article);
+    return article == content::NoArticle || found == table.end() ? -1 : static_cast<int>(found - table.begin());
+}
+
+int16_t clampedTop(int top) {
+    return static_cast<int16_t>(std::clamp(top, 0, std::max(viewerState.lineCount - LinesBeyondTop, 0)));
+}
+
+void bringInKeepingPlace(content::Issue issue) {
+    auto& s = viewerState;
+    const bool reading = s.viewMode == ViewMode::Article;
+    const uint16_t entry = articleOnLine(reading ? s.menuTopLine : s.topLine);
+    const bool initialInForce = s.paletteCursor == 0 && s.currentPalette != s.paletteA;
+
+    content::bringIn(std::move(issue));
+    content::computeArticleOffsets();
+    if (!initialInForce) s.currentPalette = display::paletteByReference(s.paletteCycle[s.paletteCursor]);
+    display::setPaletteRegisters();
+    display::loadDacPalette();
+
+    const bool pointerShown = s.cursorState == CursorState::Shown;
+    if (pointerShown) display::hideCursor();
+    display::buildCursorShifts();
+    display::drawBackground();
+    s.renderColumn = 0;
+    if (reading) {
+        takeArticle(entry);
+        if (const int top = topLineOf(entry); top >= 0) s.menuTopLine = static_cast<int16_t>(top);
+        redrawWindow(clampedTop(s.topLine));
+    } else {
+        s.currentText = s.menuText.data();
+        s.textSize = content::MenuTextBytes;
+        display::countLines();
+        const int top = topLineOf(entry);
+        redrawWindow(clampedTop(top >= 0 ? top : s.topLine));
+    }
+    if (pointerShown) display::showCursor();
+}
+
+}  // namespace
+
+void watchIssueFolder(const std::filesystem::path& folder) {
+    watched.reset(new Watched{folder, platform::FolderWatch(folder)});
+}
+
+void stopWatchingIssueFolder() { watched.reset(); }
+
+void bringInChangedIssue() {
+    if (!watched || !watched->watch.changed()) return;
+    content::IssueReading reading = content::readIssue(watched->folder);
+    for (const std::string& problem : reading.problems) {
+        std::fprintf(stderr, "%s\n", content::inFolder(watched->folder, problem).c_str());
+    }
+    if (reading.problems.empty()) bringInKeepingPlace(std::move(reading.issue));
+}
+
+}  // namespace core

@@ -1,0 +1,40 @@
+// Print jobs in the page, the four calls the printer device makes (hosts/cups/print_job.h): the job's
+// bytes are collected and, when it closes, shown in the browser's print dialog as a plain monospace page.
+// The dialog opens after the viewer has gone on, so PRINT never waits for it.
+#include <emscripten.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+std::vector<uint8_t> job;
+
+// clang-format off
+EM_JS(void, printPage, (const uint8_t* bytes, uint32_t count),
+      { Module.page.print(HEAPU8.slice(bytes, bytes + count)); });
+// clang-format on
+
+}  // namespace
+
+bool openPrintJob() {
+    job.clear();
+    return true;
+}
+
+bool writePrintJob(const uint8_t* bytes, uint32_t count) {
+    job.insert(job.end(), bytes, bytes + count);
+    return true;
+}
+
+bool closePrintJob() {
+    printPage(job.data(), static_cast<uint32_t>(job.size()));
+    job.clear();
+    return true;
+}
+
+void abandonPrintJob() { job.clear(); }
+
+}  // namespace platform

@@ -1,0 +1,10 @@
+// Web Audio as the audio backend.
+#pragma once
+
+#include "hosts/audio_backend.h"
+
+namespace platform {
+
+AudioBackend& webAudioBackend();
+
+}  // namespace platform

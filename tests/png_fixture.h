@@ -1,0 +1,23 @@
+// Test pictures: PNG files of any size, colour type, bit depth and palette, made with the project's encoder.
+#pragma once
+
+#include <png.h>
+
+#include <functional>
+#include <string>
+
+namespace testing_support {
+
+struct PngPicture {
+    png_uint_32 width = 640;
+    png_uint_32 height = 480;
+    int colourType = PNG_COLOR_TYPE_PALETTE;
+    int bitDepth = 4;
+    int paletteSize = 16;
+    std::function<int(png_uint_32 x, png_uint_32 y)> pixel = [](png_uint_32, png_uint_32) { return 0; };
+};
+
+// The file's bytes; throws std::runtime_error when libpng fails.
+std::string encodePng(const PngPicture& picture);
+
+}  // namespace testing_support

@@ -1,0 +1,283 @@
+// The web page in headless Chromium against the replay runner: each case plays a script of the runner's
+// form into the page as real key and mouse events, and into viewer-replay; every shot of the canvas,
+// scaled back by its whole factor (text mode by its 4:3 mapping), must equal the runner's shot pixel for
+// pixel. Also: frames of a held scroll, the stored sound set-up, SAVE and PRINT, the end screens and the
+// first seconds of audio. Prints "N passed, N failed"; exits 1 when one failed.
+//   node web_test.mjs SITE_DIR VIEWER_REPLAY TUNES_DIR WORK_DIR
+import {spawnSync} from 'node:child_process';
+import {createHash} from 'node:crypto';
+import fs from 'node:fs';
+import path from 'node:path';
+import {fileURLToPath} from 'node:url';
+
+import {PNG} from 'pngjs';
+import puppeteer from 'puppeteer-core';
+
+import {parseScript, puppeteerKey} from './script.mjs';
+import {samePicture, screenPixels} from './pictures.mjs';
+import {serveSite} from './serve.mjs';
+
+const [siteDir, replayPath, tunesDir, workRoot] = process.argv.slice(2).map(p => path.resolve(p));
+const scriptsDir = path.join(path.dirname(fileURLToPath(import.meta.url)), 'scripts');
+const Viewport = {width: 1400, height: 1100, deviceScaleFactor: 1};
+const TuneNames = ['derelch!.s3m', 'i!hate!u.mod', 'tilbury2.mod'];
+const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
+
+let passed = 0, failed = 0;
+function check(name, ok, detail = '') {
+  if (ok) ++passed;
+  else ++failed;
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${ok || !detail ? '' : ': ' + detail}`);
+}
+
+// A folder for the runner: the tunes, and "midas.cfg" when given.
+function replayFolder(name, config) {
+  const dir = path.join(workRoot, name);
+  fs.rmSync(dir, {recursive: true, force: true});
+  fs.mkdirSync(path.join(dir, 'shots'), {recursive: true});
+  for (const tune of TuneNames) fs.copyFileSync(path.join(tunesDir, tune), path.join(dir, tune));
+  if (config) fs.writeFileSync(path.join(dir, 'midas.cfg'), config);
+  return dir;
+}
+
+function replay(dir, scriptName, extra = []) {
+  const result = spawnSync(replayPath, [...extra, path.join(scriptsDir, scriptName), 'shots'],
+                           {cwd: dir, encoding: 'latin1', env: {...process.env, CUPS_SERVER: '127.0.0.1:1'}});
+  return {exitCode: result.status, stdout: result.stdout.replace(/\r/g, '').trim()};
+}
+
+async function openPage(context, url, config) {
+  const page = await context.newPage();
+  await page.setViewport(Viewport);
+  page.on('pageerror', error => console.log('page error:', error.message));
+  if (config !== undefined) {
+    await page.evaluateOnNewDocument(text => localStorage.setItem('diskmag/midas.cfg', text),
+                                     Buffer.from(config).toString('base64'));
+  }
+  await page.goto(url);
+  return page;
+}
+
+async function waitRunning(page) {
+  await page.waitForFunction(() => document.getElementById('status').textContent === 'running', {timeout: 30000});
+  return Date.now();
+}
+
+async function waitEnded(page, timeout = 15000) {
+  await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('exit code'), {timeout});
+  return page.evaluate(() => ({
+    status: document.getElementById('status').textContent,
+    message: document.getElementById('message').textContent,
+    canvasShown: getComputedStyle(document.getElementById('screen')).display !== 'none',
+    button: document.getElementById('again').textContent,
+  }));
+}
+
+async function canvasBox(page) {
+  return page.evaluate(() => {
+    const r = document.getElementById('screen').getBoundingClientRect();
+    return {x: r.left, y: r.top, width: r.width, height: r.height};
+  });
+}
+
+async function capture(page) {
+  const box = await canvasBox(page);
+  return screenPixels(await page.screenshot({clip: box, type: 'png'}));
+}
+
+// Plays the script into the page from t0; shots are captured and kept by name, and between the sample
+// span's ends the canvas is captured as often as it can be.
+async function play(page, events, t0, sampleSpan) {
+  const shots = new Map(), samples = [];
+  let sampling = Promise.resolve();
+  if (sampleSpan) {
+    sampling = (async () => {
+      await sleep(t0 + sampleSpan[0] - Date.now());
+      while (Date.now() < t0 + sampleSpan[1]) samples.push(await capture(page));
+    })();
+  }
+  for (const event of events) {
+    await sleep(t0 + event.atMs - Date.now());
+    if (event.kind === 'press') await page.keyboard.down(puppeteerKey(event.key));
+    else if (event.kind === 'release') await page.keyboard.up(puppeteerKey(event.key));
+    else if (event.kind === 'move') {
+      const box = await canvasBox(page);
+      await page.mouse.move(box.x + (event.x + 0.5) * box.width / 640, box.y + (event.y + 0.5) * box.height / 480);
+    } else if (event.kind === 'button') {
+      await (event.down ? page.mouse.down({button: event.button}) : page.mouse.up({button: event.button}));
+    } else if (event.kind === 'shot') shots.set(event.name, await capture(page));
+  }
+  await sampling;
+  return {shots, samples};
+}
+
+function checkShots(caseName, shots, dir) {
+  for (const [name, picture] of shots) {
+    fs.writeFileSync(path.join(dir, 'page-' + name), PNG.sync.write(picture));
+    const expected = path.join(dir, 'shots', name);
+    const verdict = fs.existsSync(expected) ? samePicture(picture, fs.readFileSync(expected)) : 'no replay shot';
+    check(`${caseName}: ${name}`, verdict === true, verdict);
+  }
+}
+
+function recordedFrames(dir) {
+  const names = fs.readdirSync(path.join(dir, 'shots')).filter(n => n.startsWith('frame-'));
+  return names.map(n => fs.readFileSync(path.join(dir, 'shots', n)));
+}
+
+async function firstAndSecondVisit(browser, url) {
+  const context = await browser.createBrowserContext();
+  const first = replayFolder('first-visit');
+  const firstRun = replay(first, 'first-visit.txt');
+  const storedByReplay = fs.readFileSync(path.join(first, 'midas.cfg'));
+  let page = await openPage(context, url);
+  let t0 = await waitRunning(page);
+  const firstVisit = await play(page, parseScript(fs.readFileSync(path.join(scriptsDir, 'first-visit.txt'), 'utf8')), t0);
+  checkShots('first visit', firstVisit.shots, first);
+  await sleep(400);
+  const stored = await page.evaluate(() => localStorage.getItem('diskmag/midas.cfg'));
+  check('first visit: the set-up is kept as the replay writes "midas.cfg"',
+        stored === storedByReplay.toString('base64'), `${stored} against ${storedByReplay.toString('base64')}`);
+  check('first visit: the replay ran to its end', firstRun.exitCode === 124, `exit ${firstRun.exitCode}`);
+  await page.close();
+
+  const second = replayFolder('second-visit', storedByReplay);
+  const secondRun = replay(second, 'second-visit.txt', ['--record', '3400', '4500']);
+  page = await openPage(context, url);
+  t0 = await waitRunning(page);
+  const secondVisit = await play(page, parseScript(fs.readFileSync(path.join(scriptsDir, 'second-visit.txt'), 'utf8')),
+                                 t0, [3550, 4300]);
+  checkShots('second visit', secondVisit.shots, second);
+  const frames = recordedFrames(second).map(screenPixels);
+  const matches = secondVisit.samples.map(sample => frames.findIndex(frame => samePicture(sample, frame) === true));
+  const strays = matches.filter(index => index < 0).length;
+  check(`second visit: ${matches.length} frames of the held scroll are refreshes of the replay`,
+        new Set(matches).size >= 3 && strays === 0, `${strays} are not, ${new Set(matches).size} differ`);
+
+  const end = await waitEnded(page);
+  check('QUIT: the end screen with "read again" and the exit code',
+        !end.canvasShown && end.button === 'read again' && end.status === `exit code ${secondRun.exitCode}` &&
+          secondRun.exitCode === 0, JSON.stringify(end));
+  await page.click('#again');
+  t0 = await waitRunning(page);
+  const again = await play(page, [{atMs: 800, kind: 'shot', name: 'menu.png'}], t0);
+  checkShots('read again', again.shots, second);
+  await page.keyboard.down('AltLeft');
+  await page.keyboard.press('Enter');
+  await page.keyboard.up('AltLeft');
+  await sleep(500);
+  const fullScreen = await page.evaluate(() => document.fullscreenElement && document.fullscreenElement.id);
+  const afterAltEnter = await play(page, [{atMs: 0, kind: 'shot', name: 'menu.png'}], Date.now());
+  checkShots('Alt+Enter goes to the page, not the viewer', afterAltEnter.shots, second);
+  check('Alt+Enter: the screen full screen', fullScreen === 'stage', `full screen: ${fullScreen}`);
+  await context.close();
+  return storedByReplay;
+}
+
+async function saveAndPrint(browser, url, config) {
+  const context = await browser.createBrowserContext();
+  const dir = replayFolder('save-print', config);
+  const before = new Set(fs.readdirSync(dir));
+  replay(dir, 'save-print.txt');
+  const saved = fs.readdirSync(dir).filter(n => !before.has(n) && n !== 'shots');
+  const downloads = path.join(workRoot, 'downloads');
+  fs.rmSync(downloads, {recursive: true, force: true});
+  fs.mkdirSync(downloads);
+  const page = await openPage(context, url, config);
+  const session = await page.createCDPSession();
+  await session.send('Browser.setDownloadBehavior',
+                     {behavior: 'allow', downloadPath: downloads, browserContextId: context.id});
+  const t0 = await waitRunning(page);
+  const run = await play(page, parseScript(fs.readFileSync(path.join(scriptsDir, 'save-print.txt'), 'utf8')), t0);
+  checkShots('SAVE and PRINT', run.shots, dir);
+  const printed = await page.evaluate(() => {
+    const frame = document.getElementById('print-page');
+    return frame ? frame.contentDocument.querySelector('pre').textContent : null;
+  });
+  await waitEnded(page);
+  await sleep(500);
+  const name = saved[0];
+  const ok = saved.length === 1 && fs.existsSync(path.join(downloads, name)) &&
+             fs.readFileSync(path.join(downloads, name)).equals(fs.readFileSync(path.join(dir, name)));
+  check('SAVE: the download has the name and the bytes the replay saves', ok,
+        `replay saved [${saved}], page downloaded [${fs.readdirSync(downloads)}]`);
+  const text = saved.length === 1 ? cp437Text(fs.readFileSync(path.join(dir, name))) : '';
+  check('PRINT: the print page shows the article as code page 437 text', printed !== null && printed === text,
+        printed === null ? 'no print page' : 'text differs');
+  await context.close();
+}
+
+// The article's bytes as the print page should show them. The issue's articles use these letters and
+// blocks of code page 437 beyond ASCII.
+const Cp437High = {0x84: 'ä', 0x86: 'å', 0x94: 'ö', 0xb0: '░', 0xb1: '▒', 0xb2: '▓', 0xdb: '█', 0xdc: '▄', 0xdf: '▀'};
+function cp437Text(bytes) {
+  const text = Array.from(bytes, b => (b < 0x80 ? String.fromCharCode(b) : Cp437High[b] ?? `<0x${b.toString(16)}>`));
+  return text.join('').replace(/\r\n?/g, '\n');
+}
+
+function wavData(file) {
+  const bytes = fs.readFileSync(file);
+  let at = 12;
+  const chunks = {};
+  while (at + 8 <= bytes.length) {
+    const id = bytes.toString('latin1', at, at + 4), size = bytes.readUInt32LE(at + 4);
+    chunks[id] = bytes.subarray(at + 8, at + 8 + size);
+    at += 8 + size + (size & 1);
+  }
+  const fmt = chunks['fmt '];
+  return {rate: fmt.readUInt32LE(4), frameBytes: fmt.readUInt16LE(12), data: chunks.data};
+}
+
+async function audio(browser, url, config) {
+  const dir = replayFolder('audio', config);
+  replay(dir, 'audio.txt', ['--wav', 'audio.wav']);
+  const wav = wavData(path.join(dir, 'audio.wav'));
+  const wanted = 2 * wav.rate * wav.frameBytes;
+  const context = await browser.createBrowserContext();
+  const page = await openPage(context, `${url}?tap=${wanted}`, config);
+  const t0 = await waitRunning(page);
+  await play(page, parseScript(fs.readFileSync(path.join(scriptsDir, 'audio.txt'), 'utf8')), t0);
+  await waitEnded(page);
+  const tapped = await page.evaluate(() => window.diskmagTap.base64 || null);
+  const hash = bytes => createHash('sha256').update(bytes).digest('hex');
+  const pageHash = tapped ? hash(Buffer.from(tapped, 'base64')) : 'nothing pulled';
+  check(`audio: the first 2 s the page pulls (${wanted} bytes) hash as the replay's --wav`,
+        wav.data.length >= wanted && pageHash === hash(wav.data.subarray(0, wanted)), pageHash);
+  await context.close();
+}
+
+async function fatal(browser, url) {
+  const config = Buffer.alloc(13, 0xff);
+  const dir = replayFolder('fatal', config);
+  const run = replay(dir, 'fatal.txt');
+  const context = await browser.createBrowserContext();
+  const page = await openPage(context, url, config);
+  const end = await waitEnded(page);
+  check('a fatal sound-kit error: its message on the end screen and exit code 1',
+        end.message === run.stdout && end.message.startsWith('MIDAS Error: ') && end.status === 'exit code 1' &&
+          run.exitCode === 1, `${JSON.stringify(end)} against ${JSON.stringify(run)}`);
+  await context.close();
+}
+
+fs.mkdirSync(workRoot, {recursive: true});
+const server = await serveSite(siteDir);
+const url = `http://127.0.0.1:${server.address().port}/index.html`;
+const browser = await puppeteer.launch({
+  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+  headless: true,
+  args: ['--no-sandbox', '--force-color-profile=srgb', '--disable-background-timer-throttling',
+         '--disable-renderer-backgrounding', '--disable-backgrounding-occluded-windows'],
+});
+try {
+  const config = await firstAndSecondVisit(browser, url);
+  await saveAndPrint(browser, url, config);
+  await audio(browser, url, config);
+  await fatal(browser, url);
+} catch (error) {
+  check('the cases ran to their end', false, error.stack);
+} finally {
+  await browser.close();
+  server.close();
+}
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed === 0 ? 0 : 1);
