@@ -9,8 +9,8 @@
 #include <stdexcept>
 
 #include "core/issue_folder.h"
-#include "core/tunes.h"
 #include "core/startup.h"
+#include "core/tunes.h"
 #include "devices/console.h"
 #include "devices/keyboard.h"
 #include "devices/mouse.h"
