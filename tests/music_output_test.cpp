@@ -103,11 +103,12 @@ TEST_P(FramesDue, TheSourceIsPulledForExactlyTheFramesDueAtEveryRefresh) {
     host.addFrameObserver([&](uint64_t) { pulledAtRefresh.push_back(pulled); });
     runFrames(c.frames);
     ASSERT_TRUE(platform::closeAudioOutput());
-    ASSERT_EQ(pulledAtRefresh.size(), static_cast<size_t>(c.frames));
+    ASSERT_EQ(pulledAtRefresh.size(), static_cast<size_t>(c.frames) + 1);  // refresh 0 at time 0 too
+    EXPECT_EQ(pulledAtRefresh[0], 0u);
     for (int f = 1; f <= c.frames; ++f) {
         const uint64_t elapsedNs = platform::HeadlessHost::frameStartNs(static_cast<uint64_t>(f)) - c.openAtUs * 1000;
         const auto due = static_cast<uint64_t>(std::floor(static_cast<long double>(elapsedNs) * c.rate / 1e9L));
-        EXPECT_EQ(pulledAtRefresh[static_cast<size_t>(f - 1)], due) << "refresh " << f;
+        EXPECT_EQ(pulledAtRefresh[static_cast<size_t>(f)], due) << "refresh " << f;
     }
 }
 

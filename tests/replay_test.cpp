@@ -2,9 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <stdexcept>
 
+#include "hosts/headless/headless_host.h"
+#include "music_support.h"
 #include "replay.h"
+#include "state/viewer_state.h"
 #include "viewer_machine.h"
 
 namespace {
@@ -51,6 +56,121 @@ TEST(Replay, ShotsAndRecordingsAreWrittenAndAViewerLeftRunningIsStopped) {
     for (const auto& entry : std::filesystem::directory_iterator("."))
         frames += entry.path().filename().string().rfind("frame-", 0) == 0;
     EXPECT_EQ(frames, 7);  // refreshes 60 to 66 start between 1000 and 1100 ms, both ends included
+}
+
+std::set<std::string> recordedFrames(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().rfind("frame-", 0) == 0) names.insert(entry.path().filename().string());
+    return names;
+}
+
+std::set<std::string> frameNames(int first, int last) {
+    std::set<std::string> names;
+    for (int frame = first; frame <= last; ++frame) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%06d.png", frame);
+        names.insert(name);
+    }
+    return names;
+}
+
+// Down held from 1000 ms scrolls the menu; each event lands on refresh 90 (1500 ms) in the middle of it.
+TEST(Replay, EveryRefreshOfTheSpanIsRecordedWhateverEventStartsWithIt) {
+    for (const char* event :
+         {"press Up", "release Down", "move 100 100", "button left down", "shot at.png", "press F3"}) {
+        SCOPED_TRACE(event);
+        ScratchFolder folder;
+        prepareIssueFolder();
+        replay::Options options;
+        options.outDir = folder.path().string();
+        options.recordSpan = {{1400, 1600}};
+        const std::string script = std::string("1000 press Down\n1500 ") + event + "\n1700 close";
+        EXPECT_EQ(replay::run(replay::parseScript(script), options), 0);
+        EXPECT_EQ(recordedFrames(options.outDir), frameNames(84, 96));
+    }
+}
+
+TEST(Replay, TheFirstRefreshIsRecordedToo) {
+    ScratchFolder folder;
+    prepareIssueFolder();
+    replay::Options options;
+    options.outDir = folder.path().string();
+    options.recordSpan = {{0, 50}};
+    EXPECT_EQ(replay::run(replay::parseScript("100 close"), options), 0);
+    EXPECT_EQ(recordedFrames(folder.path()), frameNames(0, 3));
+}
+
+// The machine's own promise, whatever mix of waits and actions on refresh boundaries drives it.
+TEST(Replay, TheMachineShowsEveryRefreshOnceInOrder) {
+    platform::HeadlessHost machine;
+    std::vector<uint64_t> seen;
+    machine.addFrameObserver([&seen](uint64_t frame) { seen.push_back(frame); });
+    for (uint64_t ms : {0, 50, 50, 100, 101, 150, 200}) machine.schedule(ms * 1000, [] {});
+    for (int wait = 0; wait < 20; ++wait) {
+        if (wait % 3 == 0)
+            machine.waitRetrace();
+        else
+            machine.waitInput();
+    }
+    ASSERT_FALSE(seen.empty());
+    for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], i);
+}
+
+TEST(Replay, AMissingOutputFolderIsMade) {
+    ScratchFolder folder;
+    prepareIssueFolder();
+    replay::Options options;
+    options.outDir = "shots/of/today";
+    EXPECT_EQ(replay::run(replay::parseScript("500 shot menu.png\n600 close"), options), 0);
+    EXPECT_TRUE(std::filesystem::exists("shots/of/today/menu.png"));
+}
+
+// A file that cannot be written is told with its reason once the viewer has run to its end.
+TEST(Replay, AFileThatCannotBeWrittenFailsTheRunAfterTheViewerEnds) {
+    ScratchFolder folder;
+    prepareIssueFolder();
+    std::filesystem::create_directories("out/menu.png");
+    replay::Options options;
+    options.outDir = "out";
+    testing::internal::CaptureStderr();
+    const int exitCode = replay::run(replay::parseScript("500 shot menu.png\n600 shot later.png\n700 close"), options);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "viewer-replay: cannot write out/menu.png: Is a directory\n");
+    EXPECT_EQ(exitCode, replay::FileFailedExitCode);
+    EXPECT_TRUE(std::filesystem::exists("out/later.png"));
+}
+
+// With "No Sound" the recording is silence in 44100 Hz 16-bit stereo, as long as a sounding run's.
+TEST(Replay, ARecordingWithoutSoundIsSilenceForTheWholeSession) {
+    std::map<bool, musictest::WavContents> recorded;
+    for (const bool sound : {false, true}) {
+        ScratchFolder folder;
+        prepareIssueFolder();
+        if (sound) writeSoundConfig({3, 5, 0x220, 5, 1, static_cast<int16_t>(44100), 10});
+        replay::Options options;
+        options.wavPath = "session.wav";
+        EXPECT_EQ(replay::run(replay::parseScript("1500 close"), options), 0);
+        recorded[sound] = musictest::readWav("session.wav");
+    }
+    const musictest::WavContents& silent = recorded[false];
+    EXPECT_EQ(silent.rate, 44100u);
+    EXPECT_EQ(silent.bits, 16);
+    EXPECT_EQ(silent.channels, 2);
+    EXPECT_GT(silent.dataSize, 44100u * 4);
+    EXPECT_EQ(silent.dataSize, recorded[true].dataSize);
+    EXPECT_EQ(musictest::peakLevel(silent), 0);
+    EXPECT_GT(musictest::peakLevel(recorded[true]), 0);
+}
+
+// Time 0 is before start-up: a button held then is already down at start-up's first look at the mouse,
+// so it is no click.
+TEST(Replay, AButtonHeldAtTimeZeroIsHeldBeforeTheViewerStarts) {
+    ViewerMachine viewer;
+    viewer.script("0 button left down\n500 close");
+    int buttonsAtStart = -1;
+    viewer.at(1, [&] { buttonsAtStart = viewerState.mouseButtons; });
+    EXPECT_EQ(viewer.run(), 0);
+    EXPECT_EQ(buttonsAtStart, 1);
 }
 
 }  // namespace

@@ -84,6 +84,7 @@ protected:
         HeadlessViewerTest::SetUp();
         display::setUpScreen();
         display::drawBackground();
+        machine.waitRetrace();  // past the first refresh, as the viewer is by the time it scrolls
         machine.addFrameObserver([this](uint64_t) { shots.emplace_back(); platform::scanOut(platform::vga(), shots.back()); });
     }
 

@@ -54,8 +54,8 @@ void ViewerMachine::at(uint64_t ms, std::function<void()> action) { machine.sche
 
 int ViewerMachine::run() {
     options_.outDir = folder_.path().string();
-    if (!replay::prepare(machine, replay::parseScript(script_), options_)) return 2;
-    return replay::runViewer(machine);
+    replay::Session session(machine, replay::parseScript(script_), options_);
+    return session.run();
 }
 
 void HeadlessViewerTest::SetUp() {

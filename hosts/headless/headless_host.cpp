@@ -17,29 +17,41 @@ void HeadlessHost::waitInput() { advanceTo(frameStartNs(nextFrame()), true); }
 
 void HeadlessHost::advanceTo(uint64_t targetNs, bool stopAtAction) {
     for (;;) {
-        const uint64_t frameNs = frameStartNs(nextFrame());
-        const bool actionFirst = !actions_.empty() && actions_.begin()->first <= frameNs && actions_.begin()->first <= targetNs;
+        const uint64_t frameNs = frameStartNs(nextObservedFrame_);
+        const bool actionFirst =
+            !actions_.empty() && actions_.begin()->first <= frameNs && actions_.begin()->first <= targetNs;
         if (actionFirst) {
             auto first = actions_.begin();
             nowNs_ = std::max(nowNs_, first->first);
             Action action = std::move(first->second);
             actions_.erase(first);
             action();
-            if (stopAtAction) return;
-            continue;
+            if (!stopAtAction) continue;
+            // The refresh that starts at this moment shows the screen as the action found it.
+            if (nowNs_ == frameNs) observeFrame();
+            return;
         }
         if (frameNs > targetNs) {
             nowNs_ = targetNs;
             return;
         }
         nowNs_ = frameNs;
-        const uint64_t frame = nextFrame() - 1;
-        if (frame != lastFrameSeen_) {
-            lastFrameSeen_ = frame;
-            for (auto& observer : frameObservers_) observer(frame);
-        }
+        observeFrame();
         if (nowNs_ >= targetNs) return;
     }
+}
+
+void HeadlessHost::runActionsAtStart() {
+    while (!actions_.empty() && actions_.begin()->first == 0) {
+        Action action = std::move(actions_.begin()->second);
+        actions_.erase(actions_.begin());
+        action();
+    }
+}
+
+void HeadlessHost::observeFrame() {
+    const uint64_t frame = nextObservedFrame_++;
+    for (auto& observer : frameObservers_) observer(frame);
 }
 
 }  // namespace platform

@@ -18,8 +18,11 @@ public:
 
     // Runs the action when the clock reaches the time; actions of the same time run in the order given.
     void schedule(uint64_t atMicroseconds, Action action);
-    // Called at the start of every refresh, after the actions due by then.
+    // Called once for every refresh from the first (at time 0) on, in order, when a wait reaches its
+    // start: after the actions due by then, before the program goes on.
     void addFrameObserver(FrameObserver observer);
+    // Runs the actions scheduled for time 0 at once: they happen before the program starts.
+    void runActionsAtStart();
     void requestClose() { closeRequested_ = true; }
 
     void waitRetrace() override;
@@ -34,9 +37,10 @@ private:
     // Moves the clock to the given time, running every action and refresh on the way.
     void advanceTo(uint64_t targetNs, bool stopAtAction);
     uint64_t nextFrame() const { return nowNs_ * RefreshHz / 1'000'000'000ull + 1; }
+    void observeFrame();
 
     uint64_t nowNs_ = 0;
-    uint64_t lastFrameSeen_ = 0;
+    uint64_t nextObservedFrame_ = 0;
     bool closeRequested_ = false;
     std::multimap<uint64_t, Action> actions_;
     std::vector<FrameObserver> frameObservers_;

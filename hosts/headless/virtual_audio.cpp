@@ -36,6 +36,7 @@ bool VirtualAudio::open(const AudioFormat& format, AudioSource source) {
     openNs_ = host_->nowMicroseconds() * 1000;
     delivered_ = 0;
     open_ = true;
+    if (listener_) listener_->audioOpened(format_, openNs_);
     return true;
 }
 
@@ -58,6 +59,7 @@ void VirtualAudio::refresh(uint64_t frame) {
         buffer_.resize(frames * frameBytes);
         source_(buffer_.data(), static_cast<int>(buffer_.size()));
         wav_.append(buffer_.data(), buffer_.size());
+        if (listener_) listener_->audioPlayed(buffer_.data(), frames);
         delivered_ += frames;
     }
 }
@@ -67,10 +69,11 @@ VirtualAudio& virtualAudioBackend() {
     return backend;
 }
 
-void useVirtualAudio(HeadlessHost& host, const std::string& wavPath, bool outputAvailable) {
+void useVirtualAudio(HeadlessHost& host, const std::string& wavPath, bool outputAvailable, AudioListener* listener) {
     useAudioBackend(nullptr);
     VirtualAudio& virtualOutput = virtualAudioBackend();
     virtualOutput.attach(host, wavPath, outputAvailable);
+    virtualOutput.setListener(listener);
     useAudioBackend(&virtualOutput);
 }
 

@@ -12,9 +12,21 @@ namespace platform {
 
 class HeadlessHost;
 
+// Hears what the virtual output plays, block by block as the refreshes pull it.
+class AudioListener {
+public:
+    virtual ~AudioListener() = default;
+    // The output opened in that format at that virtual time.
+    virtual void audioOpened(const AudioFormat& format, uint64_t atNs) = 0;
+    // The next frames, in the output's format.
+    virtual void audioPlayed(const uint8_t* bytes, size_t frames) = 0;
+};
+
 class VirtualAudio : public AudioBackend {
 public:
     void attach(HeadlessHost& host, const std::string& wavPath, bool outputAvailable);
+    // Hears what plays from now on; nullptr: nobody.
+    void setListener(AudioListener* listener) { listener_ = listener; }
 
     bool available() override { return host_ && available_; }
     bool open(const AudioFormat& format, AudioSource source) override;
@@ -32,6 +44,7 @@ private:
     HeadlessHost* host_ = nullptr;
     std::string wavPath_;
     bool available_ = false;
+    AudioListener* listener_ = nullptr;
     uint64_t generation_ = 0;
 
     bool open_ = false;
@@ -49,7 +62,9 @@ VirtualAudio& virtualAudioBackend();
 // From now on the output is virtual: it opens without SDL (or, with outputAvailable false, never opens),
 // and at every refresh of the host the source is pulled for exactly the frames due by that virtual time.
 // With a path, they are written to a WAV file in the output's format, whose header is kept valid at every
-// write. Call before the output opens; the host must outlive its use.
-void useVirtualAudio(HeadlessHost& host, const std::string& wavPath, bool outputAvailable = true);
+// write; a listener hears every block too. Call before the output opens; the host and the listener must
+// outlive their use.
+void useVirtualAudio(HeadlessHost& host, const std::string& wavPath, bool outputAvailable = true,
+                     AudioListener* listener = nullptr);
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 namespace platform {
@@ -75,11 +76,17 @@ std::vector<uint8_t> encodePng(const PngImage& image) {
 
 bool writePng(const std::string& path, const PngImage& image) {
     const std::vector<uint8_t> bytes = encodePng(image);
-    if (bytes.empty()) return false;
+    if (bytes.empty()) {
+        errno = EINVAL;
+        return false;
+    }
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
+    const int why = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!written) errno = why;  // the write's reason, not the close's
+    return closed && written;
 }
 
 bool writePng(const std::string& path, const Frame& frame) {

@@ -25,7 +25,7 @@ struct PngImage {
 
 // The file's bytes; empty when libpng refuses the picture.
 std::vector<uint8_t> encodePng(const PngImage& image);
-// False when the picture is refused or the file cannot be written.
+// False when the picture is refused or the file cannot be written, with errno saying why.
 bool writePng(const std::string& path, const PngImage& image);
 bool writePng(const std::string& path, const Frame& frame);
 

@@ -2,22 +2,29 @@
 // events happen at their virtual times inside whatever wait the viewer is in.
 #include "replay.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <sstream>
 #include <stdexcept>
 
 #include "core/issue_folder.h"
-#include "core/tunes.h"
 #include "core/startup.h"
+#include "core/tunes.h"
 #include "devices/console.h"
 #include "devices/keyboard.h"
 #include "devices/mouse.h"
 #include "devices/process.h"
 #include "devices/scanout.h"
+#include "devices/vga.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/headless/key_names.h"
 #include "hosts/headless/virtual_audio.h"
+#include "hosts/media/wav_file.h"
+#include "output_files.h"
+#include "silence.h"
 #include "state/viewer_state.h"
+#include "video_recorder.h"
 
 namespace replay {
 
@@ -55,7 +62,8 @@ Event parseLine(const std::string& line, int lineNumber) {
         std::string which, state;
         args >> which >> state;
         e.key = buttonNumber(which);
-        if (e.key < 0 || (state != "down" && state != "up")) fail(lineNumber, "expected 'button <left|right|middle> <down|up>'");
+        if (e.key < 0 || (state != "down" && state != "up"))
+            fail(lineNumber, "expected 'button <left|right|middle> <down|up>'");
         e.down = state == "down";
     } else if (verb == "shot") {
         e.kind = Event::Kind::Shot;
@@ -69,8 +77,23 @@ Event parseLine(const std::string& line, int lineNumber) {
     return e;
 }
 
-void writeShot(const std::string& path) {
-    if (!platform::writeScreenshot(path)) std::fprintf(stderr, "viewer-replay: cannot write %s\n", path.c_str());
+// The first refresh that starts at or after that moment.
+uint64_t firstFrameFrom(uint64_t ns) {
+    uint64_t frame =
+        ns / 1'000'000'000ull * platform::RefreshHz + ns % 1'000'000'000ull * platform::RefreshHz / 1'000'000'000ull;
+    while (platform::HeadlessHost::frameStartNs(frame) < ns) ++frame;
+    return frame;
+}
+
+// The refreshes that start within the span, both ends' milliseconds included: [first, end).
+std::pair<uint64_t, uint64_t> framesOf(const std::pair<uint64_t, uint64_t>& spanMs) {
+    return {firstFrameFrom(spanMs.first * 1'000'000), firstFrameFrom((spanMs.second + 1) * 1'000'000)};
+}
+
+platform::Frame screen() {
+    platform::Frame frame;
+    platform::scanOut(platform::vga(), frame);
+    return frame;
 }
 
 }  // namespace
@@ -87,19 +110,22 @@ std::vector<Event> parseScript(const std::string& text) {
     return events;
 }
 
-bool prepare(platform::HeadlessHost& machine, const std::vector<Event>& script, const Options& options) {
+Session::Session(platform::HeadlessHost& machine, const std::vector<Event>& script, const Options& options)
+    : machine_(machine), options_(options), files_(std::make_unique<OutputFiles>(options.outDir)) {
     platform::resetMachine();
     platform::setMouseDriverPresent(options.mouseDriver);
-    platform::useVirtualAudio(machine, options.wavPath, options.audioOutput);
+    platform::useVirtualAudio(machine, options.wavPath, options.audioOutput, this);
     resetViewerState();
     music::setTuneFolder("");
-    if (options.issueDir && !core::showIssueFolder(*options.issueDir)) return false;
+    if (options.issueDir && !core::showIssueFolder(*options.issueDir)) {
+        issueRefused_ = true;
+        return;
+    }
 
-    const std::string outDir = options.outDir;
     uint64_t lastMs = 0;
     for (const Event& e : script) {
         lastMs = std::max(lastMs, e.atMs);
-        machine.schedule(e.atMs * 1000, [&machine, e, outDir] {
+        machine.schedule(e.atMs * 1000, [this, e] {
             switch (e.kind) {
             case Event::Kind::Press:
             case Event::Kind::Release:
@@ -112,40 +138,110 @@ bool prepare(platform::HeadlessHost& machine, const std::vector<Event>& script, 
                 platform::hostMouseButton(e.key, e.down);
                 break;
             case Event::Kind::Shot:
-                writeShot(outDir + "/" + e.name);
+                files_->writePicture(e.name, screen());
                 break;
             case Event::Kind::Close:
-                machine.requestClose();
+                machine_.requestClose();
                 break;
             }
         });
     }
-    machine.schedule((lastMs + GraceAfterScriptMs) * 1000, [] { platform::endProcess(TimedOutExitCode); });
-    if (options.recordSpan) {
-        const auto [firstMs, endMs] = *options.recordSpan;
-        machine.addFrameObserver([&machine, outDir, firstMs, endMs](uint64_t frame) {
-            const uint64_t ms = machine.nowMicroseconds() / 1000;
-            if (ms < firstMs || ms > endMs) return;
-            char name[32];
-            std::snprintf(name, sizeof name, "/frame-%06llu.png", static_cast<unsigned long long>(frame));
-            writeShot(outDir + name);
-        });
+    const uint64_t stopMs = lastMs + GraceAfterScriptMs;
+    // A script that ends by closing the window is expected to end the run then.
+    const bool endsClosed = std::any_of(script.begin(), script.end(), [lastMs](const Event& e) {
+        return e.kind == Event::Kind::Close && e.atMs == lastMs;
+    });
+    machine.schedule(stopMs * 1000, [] { platform::endProcess(TimedOutExitCode); });
+    machine.addFrameObserver([this](uint64_t frame) { refresh(frame); });
+
+    if (!options.wavPath.empty()) {  // told now rather than as a failure of the sound device
+        std::FILE* wav = std::fopen(options.wavPath.c_str(), "wb");
+        if (!wav) files_->failed(options.wavPath, errno);
+        if (wav) std::fclose(wav);
     }
-    return true;
+    if (options.recordSpan) recordedFrames_ = framesOf(*options.recordSpan);
+    if (!options.videoPath.empty()) {
+        try {
+            video_ = std::make_unique<VideoRecorder>(
+                options.videoPath, options.videoScale, recordedFrames_ ? recordedFrames_->first : 0,
+                recordedFrames_ ? std::optional<uint64_t>(recordedFrames_->second - 1) : std::nullopt,
+                (endsClosed ? lastMs : stopMs) * 1'000'000);
+        } catch (const platform::VideoError& error) {
+            files_->failed(error.what());
+        }
+    }
 }
 
-int runViewer(platform::HeadlessHost& machine) {
-    platform::setHost(&machine);
+Session::~Session() { platform::virtualAudioBackend().setListener(nullptr); }
+
+void Session::refresh(uint64_t frame) {
+    lastRefresh_ = frame;
+    const bool recorded = recordedFrames_ && frame >= recordedFrames_->first && frame < recordedFrames_->second;
+    bool changed = false;
+    if (recorded || (video_ && video_->wants(frame))) changed = console_.takeChangedRows(screenRows_);
+    if (recorded) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(frame));
+        files_->writePicture(name, screen_);
+    }
+    if (video_) video_->refresh(frame, screen_, changed);
+}
+
+void Session::audioOpened(const platform::AudioFormat& format, uint64_t atNs) {
+    audioOpened_ = true;
+    if (video_) video_->audioOpened(format, atNs);
+}
+
+void Session::audioPlayed(const uint8_t* bytes, size_t frames) {
+    if (video_) video_->audioPlayed(bytes, frames);
+}
+
+// A run without sound records silence all the same, in the format the output would have had, for as
+// long as the recording of a sounding run would be.
+void Session::writeSilentRecording() {
+    const platform::AudioFormat format{};
+    platform::WavFile wav;
+    if (!wav.open(options_.wavPath, format)) {
+        files_->failed(options_.wavPath, errno);
+        return;
+    }
+    const uint64_t frames =
+        platform::VirtualAudio::framesDue(platform::HeadlessHost::frameStartNs(lastRefresh_), format.rate);
+    silence(format, frames, [&](const uint8_t* bytes, size_t count) {
+        wav.append(bytes, count * static_cast<size_t>(format.frameBytes()));
+    });
+    if (!wav.close()) files_->failed(options_.wavPath, errno);
+}
+
+int Session::run() {
+    if (issueRefused_) return 2;
+    if (files_->anyFailed()) {  // nothing would be recorded: the viewer is not run
+        files_->report();
+        return FileFailedExitCode;
+    }
+    platform::setHost(&machine_);
+    machine_.runActionsAtStart();
     const int exitCode = core::processEntry();
     std::fflush(stdout);
     platform::setHost(nullptr);
-    return exitCode;
+
+    if (!options_.wavPath.empty() && !audioOpened_) writeSilentRecording();
+    if (video_) {
+        try {
+            video_->finish();
+        } catch (const platform::VideoError& error) {
+            files_->failed(error.what());
+        }
+    }
+    if (!files_->anyFailed()) return exitCode;
+    files_->report();
+    return FileFailedExitCode;
 }
 
 int run(const std::vector<Event>& script, const Options& options) {
     platform::HeadlessHost machine;
-    if (!prepare(machine, script, options)) return 2;
-    return runViewer(machine);
+    Session session(machine, script, options);
+    return session.run();
 }
 
 }  // namespace replay

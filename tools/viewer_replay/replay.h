@@ -7,11 +7,15 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "devices/console.h"
+#include "hosts/frame.h"
 #include "hosts/headless/headless_host.h"
+#include "hosts/headless/virtual_audio.h"
 
 namespace replay {
 
@@ -31,6 +35,9 @@ struct Options {
     std::string wavPath;      // empty: the audio is not written
     // Every refresh from firstMs up to lastMs is written as outDir/frame-NNNNNN.png.
     std::optional<std::pair<uint64_t, uint64_t>> recordSpan;
+    // The record span, or the whole run, as one video file with its sound; empty: none.
+    std::string videoPath;
+    int videoScale = 1;  // the video's size in whole multiples of 640 x 480
     // The issue folder shown instead of the built-in issue, its tunes with it.
     std::optional<std::filesystem::path> issueDir;
 };
@@ -39,15 +46,47 @@ struct Options {
 std::vector<Event> parseScript(const std::string& text);
 
 inline constexpr int TimedOutExitCode = 124;
+// A file of the runner's own (picture, recording, video) could not be written.
+inline constexpr int FileFailedExitCode = 3;
 inline constexpr uint64_t GraceAfterScriptMs = 10'000;
 
-// Puts the machine and the viewer back to their power-on state, brings in the issue folder when there is
-// one, and puts the script on the machine's schedule, with the stop 10 virtual seconds after the script's
-// last event. False when the folder is refused (its problems told on standard error).
-bool prepare(platform::HeadlessHost& machine, const std::vector<Event>& script, const Options& options);
-// Runs the viewer in the current folder on the machine; returns its exit code (124 when it was stopped).
-int runViewer(platform::HeadlessHost& machine);
-// Both, on a machine of its own; 2 when the issue folder is refused.
+class OutputFiles;
+class VideoRecorder;
+
+// One run of the viewer on a machine and everything it writes besides the viewer's own files.
+class Session : platform::AudioListener {
+public:
+    // Puts the machine and the viewer back to their power-on state, brings in the issue folder when there
+    // is one (its problems told on standard error), and puts the script on the machine's schedule, with the
+    // stop 10 virtual seconds after the script's last event; makes OUTDIR.
+    Session(platform::HeadlessHost& machine, const std::vector<Event>& script, const Options& options);
+    ~Session() override;
+
+    // Runs the viewer in the current folder to its end, then completes what it recorded. Returns the
+    // viewer's exit code (124 when it was stopped), or 3 when a file could not be written; then the
+    // files are named on standard error. 2, without running the viewer, when the issue folder is refused.
+    int run();
+
+private:
+    void refresh(uint64_t frame);
+    void audioOpened(const platform::AudioFormat& format, uint64_t atNs) override;
+    void audioPlayed(const uint8_t* bytes, size_t frames) override;
+    void writeSilentRecording();
+
+    platform::HeadlessHost& machine_;
+    Options options_;
+    std::unique_ptr<OutputFiles> files_;
+    std::unique_ptr<VideoRecorder> video_;
+    std::optional<std::pair<uint64_t, uint64_t>> recordedFrames_;  // [first, end) of the record span
+    uint64_t lastRefresh_ = 0;
+    bool audioOpened_ = false;
+    bool issueRefused_ = false;
+    platform::PcConsole console_;  // scans out only the rows that changed
+    platform::Frame screen_;
+    platform::FrameRows screenRows_{screen_};
+};
+
+// A session on a machine of its own.
 int run(const std::vector<Event>& script, const Options& options);
 
 }  // namespace replay

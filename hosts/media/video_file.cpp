@@ -1,0 +1,322 @@
+// The muxer, one encoder per stream and the colour conversion of the pictures (the sound's way to its
+// encoder is SoundFrames'). Timestamps count frames and samples from 0, so picture and sound stay locked
+// to each other.
+#include "hosts/media/video_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "hosts/media/sound_frames.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+namespace platform {
+
+namespace {
+
+struct Container {
+    const char* extension;
+    const char* muxer;
+    const char* muxerOptions;
+    const char* videoCodec;
+    AVPixelFormat pixels;
+    const char* videoOptions;
+    const char* audioCodec;
+    const char* audioOptions = "";
+};
+
+// Settings for screens of sharp text and still backgrounds. H.264 takes x264's fastest preset, which keeps
+// a minute of reading to a few seconds on one core; its low crf keeps the text sharp all the same.
+constexpr Container Containers[] = {
+    {".mp4", "mp4", "movflags=+faststart", "libx264", AV_PIX_FMT_YUV420P, "preset=ultrafast:crf=18", "aac",
+     "aac_coder=fast"},
+    {".webm", "webm", "", "libvpx-vp9", AV_PIX_FMT_YUV420P, "deadline=realtime:cpu-used=8:crf=28:b=0:row-mt=1",
+     "libopus"},
+    {".mkv", "matroska", "", "ffv1", AV_PIX_FMT_0RGB32, "level=3:slicecrc=1", "flac"},
+};
+
+const Container& containerFor(const std::string& path) {
+    for (const Container& c : Containers) {
+        const size_t length = std::strlen(c.extension);
+        if (path.size() > length && path.compare(path.size() - length, length, c.extension) == 0) return c;
+    }
+    throw VideoError(path + ": unknown kind of video; the name must end in .mp4, .webm or .mkv");
+}
+
+std::string errorText(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+const AVCodec& encoderNamed(const std::string& path, const char* name) {
+    const AVCodec* codec = avcodec_find_encoder_by_name(name);
+    if (!codec) throw VideoError(path + ": this FFmpeg has no " + name + " encoder");
+    return *codec;
+}
+
+AVDictionary* options(const char* text) {
+    AVDictionary* dictionary = nullptr;
+    av_dict_parse_string(&dictionary, text, "=", ":", 0);
+    return dictionary;
+}
+
+// A new empty file of a name of its own beside the video, ".NAME.NNNNNNNN", made as an ordinary create
+// makes files (the permissions the user's mask allows), so that the finished video keeps them.
+std::string createTemporaryBeside(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+    std::random_device random;
+    for (int attempt = 0;; ++attempt) {
+        const std::string name = path.substr(0, nameAt) + "." + path.substr(nameAt) + "." + std::to_string(random());
+        if (std::FILE* file = std::fopen(name.c_str(), "wx")) {
+            std::fclose(file);
+            return name;
+        }
+        if (errno != EEXIST || attempt == 100) throw VideoError("cannot write " + path + ": " + std::strerror(errno));
+    }
+}
+
+bool takesRate(const AVCodec& codec, int rate) {
+    if (!codec.supported_samplerates) return true;
+    for (const int* r = codec.supported_samplerates; *r; ++r)
+        if (*r == rate) return true;
+    return false;
+}
+
+}  // namespace
+
+struct VideoFile::Encoding {
+    std::string path;
+    std::string temporaryPath;
+    const Container* container = nullptr;
+    AVFormatContext* format = nullptr;
+    AVCodecContext* video = nullptr;
+    AVStream* videoStream = nullptr;
+    AVCodecContext* audio = nullptr;
+    AVStream* audioStream = nullptr;
+    SwsContext* colours = nullptr;
+    AVFrame* picture = nullptr;
+    std::unique_ptr<SoundFrames> sound;
+    AVPacket* packet = nullptr;
+    std::vector<AVPacket*> heldBack;  // video packets encoded before the header could be written
+    size_t heldBackBytes = 0;
+    size_t heldBackLimit = 0;
+    int64_t pictures = 0;
+    bool headerWritten = false;
+    bool finished = false;
+
+    ~Encoding();
+    [[noreturn]] void failWriting(int code) const { throw VideoError("cannot write " + path + ": " + errorText(code)); }
+    void openVideo(int width, int height, int framesPerSecond);
+    void openAudio(const AudioFormat& format);
+    void writeHeader();
+    void send(AVCodecContext* encoder, AVFrame* frame);
+    void write(AVPacket* encoded, AVCodecContext* encoder);
+};
+
+VideoFile::Encoding::~Encoding() {
+    for (AVPacket*& held : heldBack) av_packet_free(&held);
+    av_packet_free(&packet);
+    av_frame_free(&picture);
+    sound.reset();
+    sws_freeContext(colours);
+    avcodec_free_context(&audio);
+    avcodec_free_context(&video);
+    if (format) {
+        avio_closep(&format->pb);
+        avformat_free_context(format);
+    }
+    if (!finished && !temporaryPath.empty()) std::remove(temporaryPath.c_str());
+}
+
+void VideoFile::Encoding::openVideo(int width, int height, int framesPerSecond) {
+    const AVCodec& codec = encoderNamed(path, container->videoCodec);
+    video = avcodec_alloc_context3(&codec);
+    packet = av_packet_alloc();
+    picture = av_frame_alloc();
+    if (!video || !packet || !picture) throw std::bad_alloc();
+    video->width = width;
+    video->height = height;
+    video->time_base = AVRational{1, framesPerSecond};
+    video->framerate = AVRational{framesPerSecond, 1};
+    video->pix_fmt = container->pixels;
+    video->gop_size = 2 * framesPerSecond;
+    video->thread_count = 0;  // as many as there are cores
+    if (container->pixels == AV_PIX_FMT_YUV420P) {
+        video->colorspace = AVCOL_SPC_SMPTE170M;
+        video->color_primaries = AVCOL_PRI_SMPTE170M;
+        video->color_trc = AVCOL_TRC_SMPTE170M;
+        video->color_range = AVCOL_RANGE_MPEG;
+    }
+    if (format->oformat->flags & AVFMT_GLOBALHEADER) video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    AVDictionary* settings = options(container->videoOptions);
+    const int opened = avcodec_open2(video, &codec, &settings);
+    av_dict_free(&settings);
+    if (opened < 0)
+        throw VideoError(path + ": the " + codec.name + " encoder refused " + std::to_string(width) + " x " +
+                         std::to_string(height) + ": " + errorText(opened));
+    videoStream = avformat_new_stream(format, nullptr);
+    if (!videoStream || avcodec_parameters_from_context(videoStream->codecpar, video) < 0) throw std::bad_alloc();
+    videoStream->time_base = video->time_base;
+    videoStream->avg_frame_rate = video->framerate;
+
+    picture->format = video->pix_fmt;
+    picture->width = width;
+    picture->height = height;
+    if (av_frame_get_buffer(picture, 0) < 0) throw std::bad_alloc();
+    if (container->pixels != AV_PIX_FMT_0RGB32) {
+        colours = sws_getContext(width, height, AV_PIX_FMT_0RGB32, width, height, container->pixels, SWS_BILINEAR,
+                                 nullptr, nullptr, nullptr);
+        if (!colours) throw std::bad_alloc();
+        const int* coefficients = sws_getCoefficients(SWS_CS_ITU601);
+        sws_setColorspaceDetails(colours, coefficients, 1, coefficients, 0, 0, 1 << 16, 1 << 16);
+    }
+}
+
+void VideoFile::Encoding::writeHeader() {
+    const int opened = avio_open(&format->pb, format->url, AVIO_FLAG_WRITE);
+    if (opened < 0) failWriting(opened);
+    AVDictionary* settings = options(container->muxerOptions);
+    const int written = avformat_write_header(format, &settings);
+    av_dict_free(&settings);
+    if (written < 0) failWriting(written);
+    headerWritten = true;
+    for (AVPacket*& held : heldBack) {
+        write(held, video);
+        av_packet_free(&held);
+    }
+    heldBack.clear();
+}
+
+void VideoFile::Encoding::send(AVCodecContext* encoder, AVFrame* frame) {
+    const int sent = avcodec_send_frame(encoder, frame);
+    if (sent < 0) throw VideoError(path + ": the " + encoder->codec->name + " encoder failed: " + errorText(sent));
+    for (;;) {
+        const int received = avcodec_receive_packet(encoder, packet);
+        if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return;
+        if (received < 0)
+            throw VideoError(path + ": the " + encoder->codec->name + " encoder failed: " + errorText(received));
+        if (headerWritten) {
+            write(packet, encoder);
+        } else {
+            heldBack.push_back(av_packet_clone(packet));
+            if (!heldBack.back()) throw std::bad_alloc();
+            heldBackBytes += static_cast<size_t>(packet->size);
+            av_packet_unref(packet);
+            if (heldBackBytes > heldBackLimit) {  // no longer wait for the sound's own format
+                openAudio(AudioFormat{});
+                writeHeader();
+            }
+        }
+    }
+}
+
+void VideoFile::Encoding::write(AVPacket* encoded, AVCodecContext* encoder) {
+    AVStream* stream = encoder == video ? videoStream : audioStream;
+    encoded->stream_index = stream->index;
+    av_packet_rescale_ts(encoded, encoder->time_base, stream->time_base);
+    const int written = av_interleaved_write_frame(format, encoded);
+    if (written < 0) failWriting(written);
+}
+
+VideoFile::VideoFile(const std::string& path, int width, int height, int framesPerSecond, size_t heldBackBytes)
+    : encoding_(std::make_unique<Encoding>()) {
+    av_log_set_level(AV_LOG_ERROR);  // the libraries' chatter stays out of the runner's output
+    Encoding& e = *encoding_;
+    e.path = path;
+    e.heldBackLimit = heldBackBytes;
+    e.container = &containerFor(path);
+    encoderNamed(path, e.container->audioCodec);
+
+    e.temporaryPath = createTemporaryBeside(path);
+
+    const std::string url = "file:" + e.temporaryPath;  // read back when the mp4 index is moved to the front
+    if (avformat_alloc_output_context2(&e.format, nullptr, e.container->muxer, url.c_str()) < 0)
+        throw VideoError(path + ": this FFmpeg has no " + e.container->muxer + " muxer");
+    e.openVideo(width, height, framesPerSecond);
+}
+
+VideoFile::~VideoFile() = default;
+
+void VideoFile::Encoding::openAudio(const AudioFormat& sound) {
+    const AVCodec& codec = encoderNamed(path, container->audioCodec);
+    audio = avcodec_alloc_context3(&codec);
+    if (!audio) throw std::bad_alloc();
+    audio->sample_rate = takesRate(codec, static_cast<int>(sound.rate)) ? static_cast<int>(sound.rate) : 48000;
+    audio->sample_fmt = codec.sample_fmts ? codec.sample_fmts[0] : AV_SAMPLE_FMT_S16;
+    av_channel_layout_default(&audio->ch_layout, sound.channels);
+    audio->time_base = AVRational{1, audio->sample_rate};
+    if (format->oformat->flags & AVFMT_GLOBALHEADER) audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    AVDictionary* settings = options(container->audioOptions);
+    const int opened = avcodec_open2(audio, &codec, &settings);
+    av_dict_free(&settings);
+    if (opened < 0) throw VideoError(path + ": the " + codec.name + " encoder refused the sound: " + errorText(opened));
+    audioStream = avformat_new_stream(format, nullptr);
+    if (!audioStream || avcodec_parameters_from_context(audioStream->codecpar, audio) < 0) throw std::bad_alloc();
+    audioStream->time_base = audio->time_base;
+}
+
+bool VideoFile::hasAudioFormat() const { return encoding_->sound != nullptr; }
+
+void VideoFile::setAudioFormat(const AudioFormat& format) {
+    Encoding& e = *encoding_;
+    if (!e.audio) {
+        e.openAudio(format);
+        e.writeHeader();
+    }
+    e.sound = std::make_unique<SoundFrames>(e.path, format, *e.audio);
+}
+
+void VideoFile::addPicture(const Frame& frame) {
+    Encoding& e = *encoding_;
+    if (av_frame_make_writable(e.picture) < 0) throw std::bad_alloc();
+    e.picture->pts = e.pictures++;
+    const uint8_t* rows = reinterpret_cast<const uint8_t*>(frame.pixels.data());
+    const int stride = frame.width * 4;
+    if (e.colours) {
+        sws_scale(e.colours, &rows, &stride, 0, frame.height, e.picture->data, e.picture->linesize);
+    } else {
+        for (int y = 0; y < frame.height; ++y)
+            std::memcpy(e.picture->data[0] + y * e.picture->linesize[0], rows + y * stride,
+                        static_cast<size_t>(stride));
+    }
+    e.send(e.video, e.picture);
+}
+
+void VideoFile::repeatPicture() {
+    Encoding& e = *encoding_;
+    if (av_frame_make_writable(e.picture) < 0) throw std::bad_alloc();  // keeps the picture it holds
+    e.picture->pts = e.pictures++;
+    e.send(e.video, e.picture);
+}
+
+void VideoFile::addAudio(const uint8_t* bytes, size_t frames) {
+    Encoding& e = *encoding_;
+    e.sound->add(bytes, frames, [&e](AVFrame* frame) { e.send(e.audio, frame); });
+}
+
+void VideoFile::finish() {
+    Encoding& e = *encoding_;
+    if (!e.headerWritten) e.writeHeader();
+    if (e.sound) e.sound->finish([&e](AVFrame* frame) { e.send(e.audio, frame); });
+    if (e.audio) e.send(e.audio, nullptr);
+    e.send(e.video, nullptr);
+    const int ended = av_write_trailer(e.format);
+    if (ended < 0) e.failWriting(ended);
+    const int closed = avio_closep(&e.format->pb);
+    if (closed < 0) e.failWriting(closed);
+    if (std::rename(e.temporaryPath.c_str(), e.path.c_str()) != 0)
+        throw VideoError("cannot write " + e.path + ": " + std::strerror(errno));
+    e.finished = true;
+}
+
+}  // namespace platform

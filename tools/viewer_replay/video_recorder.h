@@ -1,0 +1,69 @@
+// The video of a run: the refreshes of the recorded span as the window shows them, and the sound that
+// played meanwhile, placed by its virtual time to the sample. Sound that opens late is led in by
+// silence; a run with no sound at all gets silence in the output's default format throughout.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "hosts/frame.h"
+#include "hosts/headless/virtual_audio.h"
+#include "hosts/media/video_file.h"
+
+namespace replay {
+
+class VideoRecorder : public platform::AudioListener {
+public:
+    // Refreshes from firstFrame to lastFrame (none: to the end of the run) go into the file; totalNs is
+    // how long the run is expected to be, for the progress line. Throws platform::VideoError.
+    VideoRecorder(const std::string& path, int scale, uint64_t firstFrame, std::optional<uint64_t> lastFrame,
+                  uint64_t totalNs);
+
+    bool wants(uint64_t frame) const { return file_ && inSpan(frame); }
+    // Every refresh of the run, with the screen at that moment (looked at only when wanted) and whether
+    // it changed since the refresh before.
+    void refresh(uint64_t frame, const platform::Frame& screen, bool changed);
+    void audioOpened(const platform::AudioFormat& format, uint64_t atNs) override;
+    void audioPlayed(const uint8_t* bytes, size_t frames) override;
+    // After the run: the sound made up to the last picture and the file completed. Throws
+    // platform::VideoError, also for a failure met during the run.
+    void finish();
+
+private:
+    bool inSpan(uint64_t frame) const { return frame >= firstFrame_ && (!lastFrame_ || frame <= *lastFrame_); }
+    uint64_t spanStartNs() const;
+    // Where the sound ends: at the start of the last refresh of the run, or at the end of the span.
+    uint64_t soundEndNs() const;
+    // The count of samples due from the span's start to that moment.
+    uint64_t samplesUpTo(uint64_t ns) const;
+    void addSilence(uint64_t frames);
+    // Now and then while it runs; at the end, the whole length done.
+    void showProgress(uint64_t frame, bool last);
+    // Keeps the first failure and stops writing, so the viewer runs on undisturbed.
+    template <typename Step>
+    void guarded(Step step);
+
+    std::unique_ptr<platform::VideoFile> file_;
+    std::optional<std::string> failure_;
+    std::string path_;
+    int scale_;
+    uint64_t firstFrame_;
+    std::optional<uint64_t> lastFrame_;
+    uint64_t totalNs_;
+    uint64_t lastRefreshNs_ = 0;
+    platform::Frame scaled_;
+
+    platform::AudioFormat audio_;
+    int64_t nextSample_ = 0;  // where the next sample played falls, counted from the span's start
+    uint64_t samplesWritten_ = 0;
+
+    bool progress_;
+    std::chrono::steady_clock::time_point startedAt_;
+    std::chrono::steady_clock::time_point shownAt_;
+    uint64_t pictures_ = 0;
+};
+
+}  // namespace replay
