@@ -1,5 +1,6 @@
-// The two per-frame costs of the display: composing the text window, and the scan-out of a whole
-// graphics frame to 32-bit pixels, each beside a memcpy of the bytes it produces.
+// The two per-frame costs of the display, each beside its floor: composing the text window beside a
+// plain loop that writes the same words into the same layout, and the scan-out of a whole graphics frame
+// to 32-bit pixels beside a memcpy of the bytes it produces.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -10,13 +11,14 @@
 #include "devices/vga.h"
 #include "display/screen.h"
 #include "display/text_layout.h"
+#include "display/text_ring.h"
 #include "display/text_window.h"
 #include "state/viewer_state.h"
 
 namespace {
 
-constexpr size_t WindowBytesWritten = 414 * 70 * 2;  // plane 0, then planes 1 to 3 in one write
 constexpr size_t FrameBytes = 640 * 480 * 4;
+constexpr uint32_t StartStep = 140;  // the menu's scroll step
 
 void showMenu() {
     resetViewerState();
@@ -35,27 +37,43 @@ void blitWindow(benchmark::State& state) {
     uint32_t start = 0;
     for (auto _ : state) {
         display::blitWindow(start);
-        start = (start + 140) % 30240;
+        start = (start + StartStep) % display::RingBytes;
         benchmark::ClobberMemory();
     }
 }
 
-void memcpyWindow(benchmark::State& state) {
-    std::vector<uint8_t> from(WindowBytesWritten, 1), to(WindowBytesWritten);
+// The window's words written the simplest way: for every byte of every row, plane 0 the text over the
+// ground, planes 1 to 3 the text, into four planes side by side as the adapter holds them.
+void plainWindowLoop(benchmark::State& state) {
+    showMenu();
+    std::vector<uint32_t> planes(platform::VgaPlaneBytes);
+    uint32_t start = 0;
     for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size());
-        benchmark::DoNotOptimize(to.data());
+        uint32_t src = start;
+        for (int y = 0; y < display::WindowRows; ++y) {
+            const uint8_t invert = y >= display::BandFirstRow && y <= display::BandLastRow ? 0xFF : 0x00;
+            const uint32_t row = display::WindowScreenOffset + 80 * y;
+            for (uint32_t i = 0; i < display::SlotRowBytes; ++i) {
+                const uint32_t text = display::textRing[src + i] ^ invert;
+                const uint32_t ground = text | viewerState.backgroundPicture[row + i];
+                planes[row + i] = ground | text << 8 | text << 16 | text << 24;
+            }
+            src = (src + display::SlotRowBytes) % display::RingBytes;
+        }
+        start = (start + StartStep) % display::RingBytes;
+        benchmark::DoNotOptimize(planes.data());
         benchmark::ClobberMemory();
     }
 }
 
-void scanOut(benchmark::State& state) {
+// The scan-out the processor offers, and the plain one that any processor can run.
+void scanOut(benchmark::State& state, platform::ScanOutPath path) {
     showMenu();
     display::blitWindow(0);
-    platform::Frame frame;
+    std::vector<uint32_t> pixels(640 * 480);
     for (auto _ : state) {
-        platform::scanOut(platform::vga(), frame);
-        benchmark::DoNotOptimize(frame.pixels.data());
+        platform::scanOutRows(platform::vga(), 0, 480, pixels.data(), 640, path);
+        benchmark::DoNotOptimize(pixels.data());
         benchmark::ClobberMemory();
     }
 }
@@ -72,7 +90,8 @@ void memcpyFrame(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(blitWindow);
-BENCHMARK(memcpyWindow);
-BENCHMARK(scanOut);
+BENCHMARK(plainWindowLoop);
+BENCHMARK_CAPTURE(scanOut, best, platform::bestScanOutPath());
+BENCHMARK_CAPTURE(scanOut, plain, platform::ScanOutPath::Plain);
 BENCHMARK(memcpyFrame);
 BENCHMARK_MAIN();

@@ -1,7 +1,8 @@
-// Measures the real window's pacing: the viewer runs on the SDL2 backend while a thread pushes key events
-// (PgDn and Return to open a 78-line article, Down held for two seconds, then F6). Every retrace wait is timed; the
-// report gives the refresh intervals, the refreshes per scrolled line and the refreshes from the press of
-// Down to the first scroll step on screen. Run it under a display (bench/window-check uses Xvfb).
+// Measures the real window's pacing: the viewer runs on the SDL2 backend while a thread pushes events
+// (the pointer to the screen's corner, out of the text window; PgDn and Return to open a 78-line article,
+// Down held for two seconds, then F6). Every retrace wait is timed with what the text window then shows;
+// the report gives the refresh intervals, the refreshes per scrolled line and the refreshes from the press
+// of Down to the first scroll step on screen. Run it under a display (bench/window-check uses Xvfb).
 #include <SDL.h>
 
 #include <algorithm>
@@ -23,8 +24,16 @@ namespace {
 struct Tick {
     uint64_t us;
     int16_t topLine;
-    uint64_t change;
+    uint64_t window;  // a hash of the text window's display memory
 };
+
+uint64_t windowHash() {
+    uint64_t hash = 14695981039346656037ull;
+    for (uint32_t row = 8; row < 422; ++row)
+        for (uint32_t column = 10; column < 80; ++column)
+            hash = (hash ^ platform::vga().memory()[row * 80 + column]) * 1099511628211ull;
+    return hash;
+}
 
 // Forwards to the window and keeps the time of every retrace with the state the viewer had reached.
 class TimedHost : public platform::Host {
@@ -32,9 +41,10 @@ public:
     explicit TimedHost(platform::Host& inner) : inner_(inner) {}
     void waitRetrace() override {
         inner_.waitRetrace();
-        ticks.push_back({inner_.nowMicroseconds(), viewerState.topLine, platform::vga().changeCount()});
+        ticks.push_back({inner_.nowMicroseconds(), viewerState.topLine, windowHash()});
     }
     void waitInput() override { inner_.waitInput(); }
+    void restUntilInput() override { inner_.restUntilInput(); }
     uint64_t nowMicroseconds() const override { return inner_.nowMicroseconds(); }
     bool closeRequested() const override { return inner_.closeRequested(); }
 
@@ -43,6 +53,12 @@ public:
 private:
     platform::Host& inner_;
 };
+
+void pushPointerToCorner() {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    SDL_PushEvent(&event);
+}
 
 void pushKey(SDL_Scancode code, bool down) {
     SDL_Event event{};
@@ -63,7 +79,9 @@ int main() {
     uint64_t downPressedUs = 0, downReleasedUs = 0;
     std::thread keys([&] {
         using namespace std::chrono_literals;
-        std::this_thread::sleep_for(1500ms);
+        std::this_thread::sleep_for(1000ms);
+        pushPointerToCorner();
+        std::this_thread::sleep_for(500ms);
         pushKey(SDL_SCANCODE_PAGEDOWN, true);  // the band on the short story, 78 lines
         std::this_thread::sleep_for(50ms);
         pushKey(SDL_SCANCODE_PAGEDOWN, false);
@@ -101,7 +119,7 @@ int main() {
     size_t firstStep = 0;
     for (size_t i = 1; i < t.size(); ++i) {
         if (t[i].us < downPressedUs) continue;
-        if (!firstStep && t[i].change != t[i - 1].change) firstStep = i;
+        if (!firstStep && t[i].window != t[i - 1].window) firstStep = i;
     }
     size_t last = 0;
     for (size_t i = 1; i < t.size(); ++i) {
@@ -113,10 +131,12 @@ int main() {
     size_t pressTick = 0;
     while (pressTick < t.size() && t[pressTick].us < downPressedUs) ++pressTick;
     std::printf("exit code %d, %zu refreshes while Down was held\n", exitCode, t.size());
-    std::printf("longest refresh interval %.1f ms, intervals over 25 ms: %llu\n", worst / 1000.0, static_cast<unsigned long long>(late));
+    std::printf("longest refresh interval %.1f ms, intervals over 25 ms: %llu\n", worst / 1000.0,
+                static_cast<unsigned long long>(late));
     int off = 0;
     for (int n : perLine) off += n != 2;
     std::printf("lines scrolled %zu, lines that took other than 2 refreshes: %d\n", perLine.size() + 1, off);
-    std::printf("refreshes from the press of Down to the first scroll step on screen: %zu\n", firstStep - pressTick + 1);
+    std::printf("refreshes from the press of Down to the first scroll step on screen: %zu\n",
+                firstStep - pressTick + 1);
     return exitCode;
 }

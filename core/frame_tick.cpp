@@ -3,6 +3,7 @@
 #include "core/frame_tick.h"
 
 #include "content/article_output.h"
+#include "core/issue_reload.h"
 #include "core/key_latch.h"
 #include "core/tunes.h"
 #include "devices/mouse.h"
@@ -102,6 +103,14 @@ void frameTick() {
         display::moveCursor();
     }
     commandCheck();
+}
+
+void idleTick() {
+    const auto& s = viewerState;
+    const uint8_t key = s.lastScancode;
+    const bool keyDown = key != 0 && key < 0x80;  // a press is the latest key event
+    if (!keyDown && s.mouseButtons == 0 && !watchingIssueFolder()) platform::host().restUntilInput();
+    frameTick();
 }
 
 }  // namespace core

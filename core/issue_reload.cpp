@@ -80,6 +80,8 @@ void watchIssueFolder(const std::filesystem::path& folder) {
 
 void stopWatchingIssueFolder() { watched.reset(); }
 
+bool watchingIssueFolder() { return watched != nullptr; }
+
 void bringInChangedIssue() {
     if (!watched || !watched->watch.changed()) return;
     content::IssueReading reading = content::readIssue(watched->folder);

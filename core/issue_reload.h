@@ -10,6 +10,8 @@ namespace core {
 void watchIssueFolder(const std::filesystem::path& folder);
 // Stops watching (for running the viewer more than once in a process).
 void stopWatchingIssueFolder();
+// Whether a folder is watched: it is looked at once a pass, so the passes must go on without input.
+bool watchingIssueFolder();
 
 // Once a pass of the navigation loop (a pass at rest takes one refresh), where no scroll step or command
 // is under way: nothing unless the watched folder changed since the last call.

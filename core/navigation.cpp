@@ -94,7 +94,7 @@ Next dispatchPass() {
         openArticle();
         return Next::Pass;
     }
-    frameTick();
+    idleTick();
     return Next::Pass;
 }
 

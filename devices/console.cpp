@@ -1,4 +1,5 @@
-// A picture is scanned out only when the display memory really changed since the one taken last.
+// Only the rows that really changed since the picture taken last are scanned out, straight into the
+// host's memory for them.
 #include "devices/console.h"
 
 #include "devices/keyboard.h"
@@ -7,15 +8,14 @@
 
 namespace platform {
 
-bool PcConsole::takeChangedFrame(Frame& frame) {
-    const uint64_t change = vga().changeCount();
-    if (taken_ && change != takenChange_ && sameScanOut(vga(), *shown_)) takenChange_ = change;
-    if (taken_ && change == takenChange_) return false;
-    *shown_ = vga();
-    scanOut(vga(), frame);
-    takenChange_ = change;
-    taken_ = true;
-    return true;
+bool PcConsole::takeChangedRows(PictureRows& target) {
+    return shown_.update(vga(), [&target](int first, int count) {
+        int pitch = 0;
+        uint32_t* pixels = target.beginRows(scanOutHeight(vga()), first, count, pitch);
+        if (!pixels) return;
+        scanOutRows(vga(), first, count, pixels, pitch);
+        target.endRows();
+    });
 }
 
 void PcConsole::keyEvent(int hostScancode, bool pressed) { hostKeyEvent(hostScancode, pressed); }

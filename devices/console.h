@@ -2,9 +2,7 @@
 // and the mouse driver as the takers of the user's input; and the devices' power-on state.
 #pragma once
 
-#include <cstdint>
-#include <memory>
-
+#include "devices/shown_picture.h"
 #include "devices/vga.h"
 #include "hosts/host.h"
 
@@ -12,17 +10,13 @@ namespace platform {
 
 class PcConsole : public Console {
 public:
-    bool takeChangedFrame(Frame& frame) override;
+    bool takeChangedRows(PictureRows& target) override;
     void keyEvent(int hostScancode, bool pressed) override;
     void mouseMotion(int x, int y) override;
     void mouseButton(int button, bool down) override;
 
 private:
-    bool taken_ = false;
-    uint64_t takenChange_ = 0;
-    // What the picture last taken showed, to tell a real change from bytes written back as they were (the
-    // pointer).
-    std::unique_ptr<Vga> shown_ = std::make_unique<Vga>();
+    ShownPicture shown_{vga()};
 };
 
 // Puts the machine's devices (adapter, keyboard controller, mouse driver) back to their power-on state.

@@ -11,9 +11,22 @@
 
 namespace platform {
 
+inline constexpr int ScanOutWidth = 640;
+
 // A 6-bit DAC component as an 8-bit intensity, rounded.
 constexpr uint8_t dacTo8Bit(uint8_t v) { return static_cast<uint8_t>((v * 255 + 31) / 63); }
 
+// The ways the graphics scan-out can work: one for any processor, and a wider one for those with AVX2.
+// Both give the same pixels; the best the processor offers is chosen when the program runs.
+enum class ScanOutPath { Plain, Avx2 };
+ScanOutPath bestScanOutPath();
+
+// Rows 480 in graphics mode, 400 in text mode.
+int scanOutHeight(const Vga& adapter);
+// Scan-out rows first to first + count - 1 into pixels, row after row, pitch pixels apart.
+void scanOutRows(const Vga& adapter, int first, int count, uint32_t* pixels, int pitch,
+                 ScanOutPath path = bestScanOutPath());
+// The whole picture.
 void scanOut(const Vga& adapter, Frame& frame);
 
 // The adapter's own text-mode font: 256 glyphs of 16 rows, one byte a row.
@@ -23,8 +36,6 @@ extern const std::array<uint8_t, 4096> textModeFont;
 // back to the built-in one. The glyphs must stay in memory while loaded.
 void loadTextModeFont(const uint8_t* glyphs);
 
-// Whether two adapters would scan out the same picture (mode, visible memory, colours).
-bool sameScanOut(const Vga& a, const Vga& b);
 
 // The adapter's current scan-out, written as a PNG; false when the file cannot be written.
 bool writeScreenshot(const std::string& path);

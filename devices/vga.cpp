@@ -35,7 +35,7 @@ void Vga::setMode(uint8_t mode) {
     paletteRegisters_ = DefaultPaletteRegisters;
     loadDefaultDac(dac_);
     dacWriteIndex_ = 0;
-    ++changes_;
+    markWhole();
 }
 
 namespace {
@@ -47,74 +47,65 @@ uint32_t selectedBytes(uint8_t planes) {
     return bytes;
 }
 
+// Stores the bytes into the selected planes of the words; true when any word changed.
+bool storeSelected(uint32_t* __restrict words, const uint8_t* __restrict bytes, uint32_t count, uint32_t selected) {
+    uint32_t changed = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t word = (words[i] & ~selected) | (bytes[i] * 0x01010101u & selected);
+        changed |= word ^ words[i];
+        words[i] = word;
+    }
+    return changed != 0;
+}
+
 }  // namespace
 
 void Vga::setMapMask(uint8_t planes) { selectedBytes_ = selectedBytes(planes); }
 
+void Vga::markPlaneRow(uint32_t offset) {
+    const uint32_t row = offset / GraphicsRowBytes;
+    if (row < GraphicsRows) rowChanges_[row] = ++changes_;
+}
+
 void Vga::write(uint32_t offset, uint8_t value) {
-    uint32_t& word = memory_[offset & (VgaPlaneBytes - 1)];
-    word = (word & ~selectedBytes_) | (value * 0x01010101u & selectedBytes_);
-    ++changes_;
+    offset &= VgaPlaneBytes - 1;
+    if (storeSelected(&memory_[offset], &value, 1, selectedBytes_)) markPlaneRow(offset);
 }
-
-namespace {
-
-void storeSelected(uint32_t* __restrict words, const uint8_t* __restrict bytes, uint32_t count, uint32_t selected) {
-    for (uint32_t i = 0; i < count; ++i) words[i] = (words[i] & ~selected) | (bytes[i] * 0x01010101u & selected);
-}
-
-void storeTwo(uint32_t* __restrict words, const uint8_t* __restrict a, uint32_t aBytes, const uint8_t* __restrict b,
-              uint32_t bBytes, uint32_t count) {
-    const uint32_t kept = ~(aBytes | bBytes);
-    for (uint32_t i = 0; i < count; ++i)
-        words[i] = (words[i] & kept) | (a[i] * 0x01010101u & aBytes) | (b[i] * 0x01010101u & bBytes);
-}
-
-}  // namespace
 
 void Vga::writeBlock(uint32_t offset, const uint8_t* bytes, uint32_t count) {
     offset &= VgaPlaneBytes - 1;
-    while (count > 0) {
-        const uint32_t run = std::min(count, VgaPlaneBytes - offset);
-        storeSelected(memory_.data() + offset, bytes, run, selectedBytes_);
+    while (count > 0) {  // row by row, so that each changed row is noted
+        const uint32_t run = std::min({count, GraphicsRowBytes - offset % GraphicsRowBytes, VgaPlaneBytes - offset});
+        if (storeSelected(memory_.data() + offset, bytes, run, selectedBytes_)) markPlaneRow(offset);
         bytes += run;
         count -= run;
-        offset = 0;
+        offset = (offset + run) & (VgaPlaneBytes - 1);
     }
-    ++changes_;
-}
-
-void Vga::writeBlocks(uint32_t offset, uint32_t count, const PlaneWrite& first, const PlaneWrite& second) {
-    const uint32_t secondBytes = selectedBytes(second.mapMask);
-    const uint32_t firstBytes = selectedBytes(first.mapMask) & ~secondBytes;
-    offset &= VgaPlaneBytes - 1;
-    uint32_t done = 0;
-    while (done < count) {
-        const uint32_t run = std::min(count - done, VgaPlaneBytes - offset);
-        storeTwo(memory_.data() + offset, first.bytes + done, firstBytes, second.bytes + done, secondBytes, run);
-        done += run;
-        offset = 0;
-    }
-    selectedBytes_ = secondBytes;
-    ++changes_;
 }
 
 void Vga::setPaletteRegisters(const std::array<uint8_t, 17>& registers) {
+    if (registers == paletteRegisters_) return;
     paletteRegisters_ = registers;
-    ++changes_;
+    markWhole();
 }
 
 void Vga::setDacWriteIndex(uint8_t index) { dacWriteIndex_ = index * 3; }
 
 void Vga::writeDacData(uint8_t value) {
-    dac_[dacWriteIndex_] = value & 0x3F;
-    ++changes_;
+    uint8_t& component = dac_[dacWriteIndex_];
     dacWriteIndex_ = (dacWriteIndex_ + 1) % static_cast<int>(dac_.size());
+    if (component == (value & 0x3F)) return;
+    component = value & 0x3F;
+    markWhole();
 }
 
 void Vga::putText(int column, int row, uint8_t character, uint8_t attribute) {
-    text_[row * TextColumns + column] = static_cast<uint16_t>(character | attribute << 8);
+    uint16_t& cell = text_[row * TextColumns + column];
+    const auto written = static_cast<uint16_t>(character | attribute << 8);
+    if (cell == written) return;
+    cell = written;
     ++changes_;
+    for (int y = row * TextCellRows; y < (row + 1) * TextCellRows; ++y) rowChanges_[y] = changes_;
 }
 
 Vga& vga() {

@@ -1,9 +1,11 @@
 // The VGA adapter, stood in for: four 64 KiB bit planes written through the sequencer's map mask and read
 // through the graphics controller's read map select, the attribute controller's palette registers, the
-// 256-entry DAC of 6-bit colours, the text-mode character buffer, and the BIOS display modes.
+// 256-entry DAC of 6-bit colours, the text-mode character buffer, and the BIOS display modes. It notes
+// which scan-out rows each write changed, so that a presenter redraws only those.
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 
 namespace platform {
@@ -11,8 +13,11 @@ namespace platform {
 inline constexpr uint8_t TextMode80x25 = 0x03;
 inline constexpr uint8_t Graphics640x480 = 0x12;
 inline constexpr uint32_t VgaPlaneBytes = 65536;
+inline constexpr uint32_t GraphicsRowBytes = 80;
+inline constexpr int GraphicsRows = 480;
 inline constexpr int TextColumns = 80;
 inline constexpr int TextRows = 25;
+inline constexpr int TextCellRows = 16;  // scan-out rows of one text row
 
 class Vga {
 public:
@@ -30,13 +35,14 @@ public:
     void write(uint32_t offset, uint8_t value);
     // The same for a run of bytes; offsets wrap within the plane.
     void writeBlock(uint32_t offset, const uint8_t* bytes, uint32_t count);
-    // Two runs written to the same offsets through two map masks, as two writeBlock calls one after the
-    // other would, in one pass over the display memory. The map mask is left at the second one.
-    struct PlaneWrite {
-        uint8_t mapMask;
-        const uint8_t* bytes;
-    };
-    void writeBlocks(uint32_t offset, uint32_t count, const PlaneWrite& first, const PlaneWrite& second);
+    // Whole words, every plane of each byte at once, for a writer whose map masks between them select all
+    // four planes: fill(words) stores count words at words[0] to words[count - 1], offset on, and returns
+    // whether any of them differs from the word that was there. The run lies within one row of 80 bytes.
+    template <class Fill>
+    void writeWords(uint32_t offset, [[maybe_unused]] uint32_t count, Fill&& fill) {
+        assert(offset % GraphicsRowBytes + count <= GraphicsRowBytes && offset + count <= VgaPlaneBytes);
+        if (fill(memory_.data() + offset)) markPlaneRow(offset);
+    }
     uint8_t read(uint32_t offset) const { return planeByte(readMap_, offset); }
 
     // BIOS video function 1002h: 16 palette registers and the border colour.
@@ -58,11 +64,18 @@ public:
     // DAC entry as 6-bit red, green, blue.
     const uint8_t* dacColour(int i) const { return &dac_[i * 3]; }
 
-    // Grows with every write to what the screen shows: a presenter need look no further while it stands
-    // still (bytes written back as they were also count, so it compares before presenting again).
+    // Grows with every write that changes what the screen shows, and only then: a byte stored over the
+    // same byte, or memory below the visible rows, is no change.
     uint64_t changeCount() const { return changes_; }
+    // The change count that the last change to scan-out row y (0 to 479; 0 to 399 in text mode) left.
+    uint64_t rowChange(int y) const { return rowChanges_[y] > wholeChange_ ? rowChanges_[y] : wholeChange_; }
+    // The change count that the last mode set or change of colours left: every row changed then.
+    uint64_t wholeChange() const { return wholeChange_; }
 
 private:
+    void markPlaneRow(uint32_t offset);
+    void markWhole() { wholeChange_ = ++changes_; }
+
     uint8_t mode_ = TextMode80x25;
     uint32_t selectedBytes_ = 0xFFFFFFFF;  // the memory word's bytes that the map mask selects
     uint8_t readMap_ = 0;
@@ -73,6 +86,8 @@ private:
     std::array<uint8_t, 256 * 3> dac_{};
     int dacWriteIndex_ = 0;
     uint64_t changes_ = 1;
+    uint64_t wholeChange_ = 1;  // a mode set or a colour change: every row
+    std::array<uint64_t, GraphicsRows> rowChanges_{};
 };
 
 // The one adapter of the machine.

@@ -110,7 +110,7 @@ namespace {
 // A console that keeps what the window hands it, one line an event.
 class RecordingConsole : public platform::Console {
 public:
-    bool takeChangedFrame(platform::Frame&) override { return false; }
+    bool takeChangedRows(platform::PictureRows&) override { return false; }
     void keyEvent(int hostScancode, bool pressed) override {
         events.push_back("key " + std::to_string(hostScancode) + (pressed ? " down" : " up"));
     }

@@ -2,7 +2,8 @@
 // scaling, letterboxed: whole multiples of 640 x 480 in graphics mode, the same 4:3 area in text mode.
 // The refresh is paced by a 60 Hz clock, the adapter's rate, whatever the monitor's: a virtual display
 // reports a vsync it does not have, and a 144 Hz monitor would scroll the text too fast. Every wait keeps
-// the window alive, and the window presents only when the picture changed.
+// the window alive. The window presents only when the picture changed, the console writing only the rows
+// that changed straight into the texture, and a program at rest is not woken until input comes.
 #include "hosts/sdl/sdl_host.h"
 
 #include <SDL.h>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -33,6 +35,28 @@ bool showsNothing(const char* driver) {
     return driver && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0);
 }
 
+// The texture of 640 x 480 that the console's rows go to; a text-mode picture uses its top 400 rows.
+class TextureRows : public PictureRows {
+public:
+    explicit TextureRows(SDL_Texture* texture) : texture_(texture) {}
+    uint32_t* beginRows(int height, int first, int count, int& pitch) override {
+        height_ = height;
+        const SDL_Rect rows{0, first, 640, count};
+        void* pixels = nullptr;
+        int bytes = 0;
+        if (SDL_LockTexture(texture_, &rows, &pixels, &bytes) != 0) return nullptr;
+        pitch = bytes / 4;
+        return static_cast<uint32_t*>(pixels);
+    }
+    void endRows() override { SDL_UnlockTexture(texture_); }
+    // The rows of the picture in the texture; 0 before the first.
+    int height() const { return height_; }
+
+private:
+    SDL_Texture* texture_;
+    int height_ = 0;
+};
+
 class SdlHost : public Host {
 public:
     SdlHost(Console& console, const WindowOptions& options);
@@ -40,6 +64,7 @@ public:
 
     void waitRetrace() override;
     void waitInput() override;
+    void restUntilInput() override { restAsked_ = true; }
     uint64_t nowMicroseconds() const override { return nowNs() / 1000; }
     bool closeRequested() const override { return closeRequested_; }
 
@@ -56,16 +81,25 @@ private:
     bool deliver(const SDL_Event& event);
     // A release that comes in the same wait as its press.
     bool meetsItsPress(const SDL_Event& event) const;
-    void present(bool force);
+    // Delivers the event and every one queued behind it; then presents again if the window asked for it.
+    // True when any was input.
+    bool deliverQueued(SDL_Event& event);
+    // Presents what changed in the picture, or the whole picture again when forced; false when nothing
+    // had changed.
+    bool present(bool force);
     SDL_Rect screenArea() const;
-    void sleepUntil(uint64_t deadlineNs, bool returnOnInput);
+    // Returns at the next refresh, or at the first input when returnOnInput; a wait that may rest first
+    // sleeps until input comes (serving the window meanwhile), and then to the refresh after it.
+    void waitForRefresh(bool returnOnInput, bool mayRest);
 
     Console& console_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
-    int textureW_ = 0, textureH_ = 0;
-    Frame frame_;
+    std::unique_ptr<TextureRows> picture_;
+    bool exposed_ = false;      // the window asked to be drawn again
+    bool passChanged_ = false;  // a present since the last retrace wait showed a change
+    bool restAsked_ = false;
     bool closeRequested_ = false;
     uint64_t startCounter_ = 0;
     // A release that comes in the same wait as its press (a synthetic or remote keystroke) is held back
@@ -98,9 +132,12 @@ SdlHost::SdlHost(Console& console, const WindowOptions& options) : console_(cons
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) throw std::runtime_error(SDL_GetError());
 
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 640, 480);
+    if (!texture_) throw std::runtime_error(SDL_GetError());
+    picture_ = std::make_unique<TextureRows>(texture_);
+
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StopTextInput();
-    present(true);
 }
 
 SdlHost::~SdlHost() {
@@ -131,24 +168,16 @@ SDL_Rect SdlHost::screenArea() const {
     return SDL_Rect{(w - areaW) / 2, (h - areaH) / 2, areaW, areaH};
 }
 
-void SdlHost::present(bool force) {
-    const bool changed = console_.takeChangedFrame(frame_);
-    if (!force && !changed) return;
-    if (changed) {
-        if (!texture_ || textureW_ != frame_.width || textureH_ != frame_.height) {
-            if (texture_) SDL_DestroyTexture(texture_);
-            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, frame_.width,
-                                         frame_.height);
-            textureW_ = frame_.width;
-            textureH_ = frame_.height;
-        }
-        SDL_UpdateTexture(texture_, nullptr, frame_.pixels.data(), frame_.width * 4);
-    }
+bool SdlHost::present(bool force) {
+    const bool changed = console_.takeChangedRows(*picture_);
+    if (!(changed || force) || picture_->height() == 0) return changed;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
+    const SDL_Rect picture{0, 0, 640, picture_->height()};
     const SDL_Rect area = screenArea();
-    SDL_RenderCopy(renderer_, texture_, nullptr, &area);
+    SDL_RenderCopy(renderer_, texture_, &picture, &area);
     SDL_RenderPresent(renderer_);
+    return changed;
 }
 
 bool SdlHost::handle(const SDL_Event& event) {
@@ -173,7 +202,8 @@ bool SdlHost::handle(const SDL_Event& event) {
 
 bool SdlHost::handleWindow(const SDL_WindowEvent& event) {
     if (event.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
-    if (event.event == SDL_WINDOWEVENT_EXPOSED || event.event == SDL_WINDOWEVENT_SIZE_CHANGED) present(true);
+    // One present for all the events of a resize: each costs as much as the window is large.
+    if (event.event == SDL_WINDOWEVENT_EXPOSED || event.event == SDL_WINDOWEVENT_SIZE_CHANGED) exposed_ = true;
     return event.event == SDL_WINDOWEVENT_CLOSE;
 }
 
@@ -221,7 +251,16 @@ bool SdlHost::deliver(const SDL_Event& event) {
     return false;
 }
 
-void SdlHost::sleepUntil(uint64_t deadlineNs, bool returnOnInput) {
+bool SdlHost::deliverQueued(SDL_Event& event) {
+    bool input = deliver(event);
+    while (SDL_PollEvent(&event)) input = deliver(event) || input;
+    if (std::exchange(exposed_, false)) present(true);
+    return input;
+}
+
+void SdlHost::waitForRefresh(bool returnOnInput, bool mayRest) {
+    const auto nextRefresh = [this] { return (nowNs() / FramePeriodNs + 1) * FramePeriodNs; };
+    uint64_t deadlineNs = nextRefresh();
     pressedThisWait_.clear();
     bool heldInput = false;
     while (!heldBack_.empty() && !meetsItsPress(heldBack_.front())) {
@@ -230,30 +269,34 @@ void SdlHost::sleepUntil(uint64_t deadlineNs, bool returnOnInput) {
     }
     if (heldInput && returnOnInput) return;
     SDL_Event event;
-    while (SDL_PollEvent(&event))
-        if (deliver(event) && returnOnInput) return;
+    bool input = false;
+    while (!(input && returnOnInput) && SDL_PollEvent(&event)) input = deliver(event) || input;
+    if (std::exchange(exposed_, false)) present(true);
+    if (input && returnOnInput) return;
+    // At rest nothing can change before input comes.
+    if (mayRest && heldBack_.empty() && !heldInput && !input) {
+        while (!closeRequested_ && SDL_WaitEvent(&event) && !deliverQueued(event)) {
+        }
+        deadlineNs = nextRefresh();
+    }
     for (;;) {
         const uint64_t now = nowNs();
         if (now >= deadlineNs) return;
         const int waitMs = static_cast<int>((deadlineNs - now + 999'999) / 1'000'000);
-        if (SDL_WaitEventTimeout(&event, waitMs)) {
-            bool input = deliver(event);
-            while (SDL_PollEvent(&event)) input = deliver(event) || input;
-            if (input && returnOnInput) return;
-        }
+        if (SDL_WaitEventTimeout(&event, waitMs) && deliverQueued(event) && returnOnInput) return;
     }
 }
 
 void SdlHost::waitRetrace() {
-    present(false);
-    const uint64_t now = nowNs();
-    sleepUntil((now / FramePeriodNs + 1) * FramePeriodNs, false);
+    // The pass since the last retrace changed nothing on the screen (every present in it found nothing
+    // new) and the program asks for no pass before input comes: nothing is left to do until then.
+    const bool changed = present(false) | std::exchange(passChanged_, false);
+    waitForRefresh(false, std::exchange(restAsked_, false) && !changed);
 }
 
 void SdlHost::waitInput() {
-    present(false);
-    const uint64_t now = nowNs();
-    sleepUntil((now / FramePeriodNs + 1) * FramePeriodNs, true);
+    passChanged_ |= present(false);
+    waitForRefresh(true, false);
 }
 
 }  // namespace

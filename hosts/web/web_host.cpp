@@ -106,6 +106,7 @@ private:
     double startMs_ = emscripten_get_now();
     uint64_t lastRefresh_ = 0;  // the number of the refresh the last wait ended at
     Frame frame_;
+    FrameRows frameRows_{frame_};
     std::vector<uint8_t> rgba_;
 
     std::deque<InputEvent> arrived_;
@@ -162,7 +163,7 @@ void WebHost::arrive(const InputEvent& event) {
 }
 
 void WebHost::present() {
-    if (!console_.takeChangedFrame(frame_)) return;
+    if (!console_.takeChangedRows(frameRows_)) return;
     rgba_.resize(frame_.pixels.size() * 4);
     for (size_t i = 0; i < frame_.pixels.size(); ++i) {
         const uint32_t p = frame_.pixels[i];

@@ -178,7 +178,7 @@ void Session::refresh(uint64_t frame) {
     lastRefresh_ = frame;
     const bool recorded = recordedFrames_ && frame >= recordedFrames_->first && frame < recordedFrames_->second;
     bool changed = false;
-    if (recorded || (video_ && video_->wants(frame))) changed = console_.takeChangedFrame(screen_);
+    if (recorded || (video_ && video_->wants(frame))) changed = console_.takeChangedRows(screenRows_);
     if (recorded) {
         char name[32];
         std::snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(frame));

@@ -81,8 +81,9 @@ private:
     uint64_t lastRefresh_ = 0;
     bool audioOpened_ = false;
     bool issueRefused_ = false;
-    platform::PcConsole console_;  // scans the screen out only when it has changed
+    platform::PcConsole console_;  // scans out only the rows that changed
     platform::Frame screen_;
+    platform::FrameRows screenRows_{screen_};
 };
 
 // A session on a machine of its own.

@@ -1,0 +1,25 @@
+// Loaded ahead of SDL (LD_PRELOAD) by bench/window-check: at a program's first SDL_RenderPresent it
+// writes the monotonic clock in nanoseconds to the file named by FIRST_PRESENT_FILE and ends the program,
+// so that the time from exec to the first picture can be compared between two programs.
+#include <SDL.h>
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+extern "C" void SDL_RenderPresent(SDL_Renderer* renderer) {
+    using Present = void (*)(SDL_Renderer*);
+    static const auto real = reinterpret_cast<Present>(dlsym(RTLD_NEXT, "SDL_RenderPresent"));
+    real(renderer);
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    if (const char* path = std::getenv("FIRST_PRESENT_FILE")) {
+        if (FILE* file = std::fopen(path, "w")) {
+            std::fprintf(file, "%lld\n", static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec);
+            std::fclose(file);
+        }
+    }
+    _exit(0);
+}

@@ -1,0 +1,91 @@
+// The window compositor against the routine it replaced: for every row, the text over plane 0 of the
+// background written through map mask 0x01 and the text through map mask 0x0E, byte by byte, from copies
+// of the row. Every one of the 432 ring starts, in the menu (with the band) and in an article.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <random>
+
+#include "devices/vga.h"
+#include "display/screen.h"
+#include "display/text_ring.h"
+#include "display/text_window.h"
+#include "state/viewer_state.h"
+#include "viewer_machine.h"
+
+namespace {
+
+using namespace testing_support;
+
+void referenceBlitWindow(uint32_t start) {
+    auto& vga = platform::vga();
+    const bool menu = viewerState.viewMode == ViewMode::Menu;
+    uint32_t src = start % display::RingBytes;
+    uint32_t dst = display::WindowScreenOffset;
+    const uint8_t* bg = viewerState.backgroundPicture + display::WindowScreenOffset;
+    std::array<uint8_t, display::SlotRowBytes> text;
+    std::array<uint8_t, display::SlotRowBytes> ground;
+    for (int y = 0; y < display::WindowRows; ++y) {
+        const uint8_t invert = (menu && y >= display::BandFirstRow && y <= display::BandLastRow) ? 0xFF : 0x00;
+        for (uint32_t i = 0; i < display::SlotRowBytes; ++i) {
+            text[i] = display::textRing[src + i] ^ invert;
+            ground[i] = text[i] | bg[i];
+        }
+        vga.setMapMask(0x01);
+        vga.writeBlock(dst, ground.data(), display::SlotRowBytes);
+        vga.setMapMask(0x0E);
+        vga.writeBlock(dst, text.data(), display::SlotRowBytes);
+        src = (src + display::SlotRowBytes) % display::RingBytes;
+        dst += 80;
+        bg += 80;
+    }
+}
+
+class Compositor : public HeadlessViewerTest, public ::testing::WithParamInterface<ViewMode> {
+protected:
+    void SetUp() override {
+        HeadlessViewerTest::SetUp();
+        display::setUpScreen();
+        display::drawBackground();
+        viewerState.viewMode = GetParam();
+        std::mt19937 random(13);
+        for (uint8_t& byte : display::textRing) byte = static_cast<uint8_t>(random());
+    }
+};
+
+TEST_P(Compositor, WritesWhatTheTwoPlaneWritesWroteAtEveryRingStart) {
+    viewerState.cursorState = CursorState::Absent;
+    const platform::Vga before = platform::vga();
+    for (uint32_t start = 0; start < display::RingBytes; start += display::SlotRowBytes) {
+        SCOPED_TRACE(start);
+        platform::vga() = before;
+        referenceBlitWindow(start);
+        const platform::Vga expected = platform::vga();
+        platform::vga() = before;
+        display::blitWindow(start);
+        ASSERT_EQ(std::memcmp(platform::vga().memory(), expected.memory(), platform::VgaPlaneBytes * sizeof(uint32_t)),
+                  0);
+        // The map mask is left as the second write of a row leaves it.
+        platform::vga().write(0, 0xFF);
+        EXPECT_EQ(platform::vga().planeByte(0, 0), expected.planeByte(0, 0));
+        EXPECT_EQ(platform::vga().planeByte(1, 0), 0xFF);
+    }
+}
+
+TEST_P(Compositor, ChangesOnlyTheRowsThatChangeAndNothingTheSecondTime) {
+    display::blitWindow(0);
+    const uint64_t composed = platform::vga().changeCount();
+    display::blitWindow(0);
+    EXPECT_EQ(platform::vga().changeCount(), composed) << "the same window again is no change";
+    // One ring row differs: only the window rows that show it change.
+    display::textRing[5 * display::SlotRowBytes + 3] ^= 0x10;
+    display::blitWindow(0);
+    for (int y = 0; y < platform::GraphicsRows; ++y)
+        EXPECT_EQ(platform::vga().rowChange(y) > composed, y == 8 + 5) << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, Compositor, ::testing::Values(ViewMode::Menu, ViewMode::Article),
+                         [](const auto& info) { return info.param == ViewMode::Menu ? "Menu" : "Article"; });
+
+}  // namespace
