@@ -58,7 +58,8 @@ void registerTunes() {
     }
     if (found > 0) return;
     // No tunes in this build yet: a generated eight-channel module stands in.
-    const std::vector<uint8_t> bytes = musictest::makeMod({.tag = "8CHN", .channels = 8, .patterns = 4, .sampleWords = 2048});
+    const std::vector<uint8_t> bytes =
+        musictest::makeMod({.tag = "8CHN", .channels = 8, .patterns = 4, .sampleWords = 2048});
     benchmark::RegisterBenchmark("mix/generated.mod", [bytes](benchmark::State& state) { mixModule(state, bytes); });
 }
 

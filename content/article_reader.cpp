@@ -26,19 +26,17 @@ bool isDosName(const std::string& name) {
            std::all_of(extension.begin(), extension.end(), isNameCharacter);
 }
 
-
 }  // namespace
 
 void checkArticle(const std::string& path, const Bytes& bytes) {
     if (bytes.size() > MaxArticleBytes) {
-        throw ContentError(located(
-            path, 0,
-            std::to_string(bytes.size()) + " bytes, more than " + std::to_string(MaxArticleBytes)));
+        throw ContentError(
+            located(path, 0, std::to_string(bytes.size()) + " bytes, more than " + std::to_string(MaxArticleBytes)));
     }
     const int lines = 1 + countLineFeeds(bytes, bytes.size());
     if (lines < MinArticleLines) {
-        throw ContentError(located(
-            path, 0, std::to_string(lines) + " lines, fewer than " + std::to_string(MinArticleLines)));
+        throw ContentError(
+            located(path, 0, std::to_string(lines) + " lines, fewer than " + std::to_string(MinArticleLines)));
     }
     checkShownText(path, bytes);
 }
@@ -68,8 +66,7 @@ std::vector<DirectoryEntry> parseDirectory(const Bytes& bytes) {
     }
     if (entries.size() != ArticleCount) {
         throw ContentError(located(
-            DirectoryFile, 0,
-            std::to_string(entries.size()) + " articles, must be " + std::to_string(ArticleCount)));
+            DirectoryFile, 0, std::to_string(entries.size()) + " articles, must be " + std::to_string(ArticleCount)));
     }
     return entries;
 }
@@ -97,9 +94,9 @@ Articles readArticles(const std::filesystem::path& dataDir, const std::vector<Di
     }
     articles.textStore.push_back(TextStoreEndMark);
     if (articles.textStore.size() >= TextStoreLimit) {
-        problems.push_back(located("text store", 0,
-                                   std::to_string(articles.textStore.size()) + " bytes, must be below " +
-                                       std::to_string(TextStoreLimit)));
+        problems.push_back(located(
+            "text store", 0,
+            std::to_string(articles.textStore.size()) + " bytes, must be below " + std::to_string(TextStoreLimit)));
     }
     return articles;
 }

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "state/article_record.h"
 #include "content/text_file.h"
+#include "state/article_record.h"
 
 namespace content {
 

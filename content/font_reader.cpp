@@ -70,8 +70,7 @@ public:
     Bytes finish() {
         endGlyph();
         if (glyphs_ != glyphCount_) {
-            fail(0,
-                 std::to_string(glyphs_) + " glyphs, must be " + std::to_string(glyphCount_) + " of 8 x 16");
+            fail(0, std::to_string(glyphs_) + " glyphs, must be " + std::to_string(glyphCount_) + " of 8 x 16");
         }
         return font_;
     }
@@ -92,15 +91,12 @@ private:
 
     void endGlyph() {
         if (glyphLine_ != 0 && rows_ != GlyphRows) {
-            fail(glyphLine_,
-                 "glyph " + hexCode(glyphs_ - 1) + " has " + std::to_string(rows_) + " rows, must be 16");
+            fail(glyphLine_, "glyph " + hexCode(glyphs_ - 1) + " has " + std::to_string(rows_) + " rows, must be 16");
         }
         glyphLine_ = 0;
     }
 
-    [[noreturn]] void fail(int line, const std::string& what) const {
-        throw ContentError(located(path_, line, what));
-    }
+    [[noreturn]] void fail(int line, const std::string& what) const { throw ContentError(located(path_, line, what)); }
 
     std::string path_;
     int glyphCount_;

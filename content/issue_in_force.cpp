@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "state/viewer_state.h"
 #include "devices/scanout.h"
+#include "state/viewer_state.h"
 
 namespace content {
 namespace {

@@ -112,16 +112,17 @@ std::vector<std::string> writeIssue(const Issue& issue, const fs::path& folder) 
     files.emplace_back("background.png", std::string(picture.begin(), picture.end()));
     size_t offset = 0;
     for (const ArticleRecord& record : issue.articles.directory) {
-        files.emplace_back("articles/" + articleName(record),
-                           std::string(issue.articles.textStore.begin() + static_cast<std::ptrdiff_t>(offset),
-                                       issue.articles.textStore.begin() +
-                                           static_cast<std::ptrdiff_t>(offset + record.size)));
+        files.emplace_back(
+            "articles/" + articleName(record),
+            std::string(issue.articles.textStore.begin() + static_cast<std::ptrdiff_t>(offset),
+                        issue.articles.textStore.begin() + static_cast<std::ptrdiff_t>(offset + record.size)));
         offset += record.size;
     }
     std::vector<std::string> problems;
     for (const auto& [name, text] : files) {
         const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-        if (text.empty() || !writeFile(folder / name, bytes, text.size())) problems.push_back(name + ": cannot be written");
+        if (text.empty() || !writeFile(folder / name, bytes, text.size()))
+            problems.push_back(name + ": cannot be written");
     }
     return problems;
 }

@@ -34,23 +34,21 @@ std::vector<int> entryLines(const Bytes& bytes) {
 
 Menu parseMenu(const Bytes& bytes) {
     if (bytes.size() > MenuTextBytes) {
-        throw ContentError(located(
-            MenuFile, 0,
-            std::to_string(bytes.size()) + " bytes, more than " + std::to_string(MenuTextBytes)));
+        throw ContentError(
+            located(MenuFile, 0, std::to_string(bytes.size()) + " bytes, more than " + std::to_string(MenuTextBytes)));
     }
     // The viewer counts lines in the padded text without its last byte.
     const int lineCount = 1 + countLineFeeds(bytes, MenuTextBytes - 1);
     if (lineCount > MaxMenuLines) {
-        throw ContentError(located(
-            MenuFile, 0, std::to_string(lineCount) + " lines, more than " + std::to_string(MaxMenuLines)));
+        throw ContentError(
+            located(MenuFile, 0, std::to_string(lineCount) + " lines, more than " + std::to_string(MaxMenuLines)));
     }
     checkShownText(MenuFile, bytes);
 
     const std::vector<int> entries = entryLines(bytes);
     if (entries.size() != ArticleCount) {
-        throw ContentError(located(
-            MenuFile, 0,
-            std::to_string(entries.size()) + " entries, must be " + std::to_string(ArticleCount)));
+        throw ContentError(
+            located(MenuFile, 0, std::to_string(entries.size()) + " entries, must be " + std::to_string(ArticleCount)));
     }
     Menu menu;
     std::copy(bytes.begin(), bytes.end(), menu.text.begin());
@@ -61,8 +59,8 @@ Menu parseMenu(const Bytes& bytes) {
         const int line = entries[article];
         // Lines go by their 0-based number here and by their 1-based one in messages.
         const auto refuse = [&](const std::string& fault, const std::string& limit, int limitLine) {
-            throw ContentError(located(MenuFile, line + 1,
-                                       fault + " (" + limit + " is " + std::to_string(limitLine + 1) + ")"));
+            throw ContentError(
+                located(MenuFile, line + 1, fault + " (" + limit + " is " + std::to_string(limitLine + 1) + ")"));
         };
         if (line < BandOffset) refuse("entry above the band", "first reachable line", BandOffset);
         if (line > lastReachable) {
@@ -70,8 +68,7 @@ Menu parseMenu(const Bytes& bytes) {
         }
         const int slot = line - BandOffset;
         if (slot >= MenuLineTableEntries) {  // cannot happen within 108 lines; guards the table
-            refuse("entry beyond the menu-line table", "last line it covers",
-                   MenuLineTableEntries - 1 + BandOffset);
+            refuse("entry beyond the menu-line table", "last line it covers", MenuLineTableEntries - 1 + BandOffset);
         }
         menu.lineTable[static_cast<size_t>(slot)] = static_cast<uint16_t>(article);
     }

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdint>
 
-#include "state/article_record.h"
 #include "content/text_file.h"
+#include "state/article_record.h"
 
 namespace content {
 

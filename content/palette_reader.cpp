@@ -13,9 +13,7 @@ namespace {
 
 constexpr int MaxValue = 63;  // the DAC takes 6 bits a component
 
-[[noreturn]] void fail(int line, const std::string& what) {
-    throw ContentError(located(PaletteFile, line, what));
-}
+[[noreturn]] void fail(int line, const std::string& what) { throw ContentError(located(PaletteFile, line, what)); }
 
 uint8_t parseValue(const std::string& text, int line) {
     if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos) {
@@ -37,16 +35,14 @@ void readColours(const std::string& name, const std::vector<std::string>& fields
                  display::DacPalette& palette) {
     constexpr size_t Colours = std::tuple_size_v<display::DacPalette> / 3;
     if (fields.size() != Colours) {
-        fail(line,
-             name + " has " + std::to_string(fields.size()) + " colours, must be " + std::to_string(Colours));
+        fail(line, name + " has " + std::to_string(fields.size()) + " colours, must be " + std::to_string(Colours));
     }
     for (size_t colour = 0; colour < Colours; ++colour) {
         const std::string& triple = fields[colour];
         const size_t first = triple.find(',');
         const size_t second = first == std::string::npos ? first : triple.find(',', first + 1);
         if (second == std::string::npos || triple.find(',', second + 1) != std::string::npos) {
-            fail(line, "colour " + std::to_string(colour) + " of " + name + " is \"" + triple +
-                           "\", must be r,g,b");
+            fail(line, "colour " + std::to_string(colour) + " of " + name + " is \"" + triple + "\", must be r,g,b");
         }
         palette[colour * 3] = parseValue(triple.substr(0, first), line);
         palette[colour * 3 + 1] = parseValue(triple.substr(first + 1, second - first - 1), line);
@@ -56,8 +52,8 @@ void readColours(const std::string& name, const std::vector<std::string>& fields
 
 void readRegisters(const std::vector<std::string>& fields, int line, display::PaletteRegisters& registers) {
     if (fields.size() != registers.size()) {
-        fail(line, "registers has " + std::to_string(fields.size()) + " values, must be " +
-                       std::to_string(registers.size()));
+        fail(line,
+             "registers has " + std::to_string(fields.size()) + " values, must be " + std::to_string(registers.size()));
     }
     for (size_t i = 0; i < registers.size(); ++i) registers[i] = parseValue(fields[i], line);
 }

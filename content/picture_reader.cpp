@@ -23,9 +23,9 @@ std::vector<uint8_t> decodePixels(const Bytes& file) {
     case Outcome::Damaged:
         throw ContentError(located(PictureFile, 0, "damaged PNG (" + picture.error + ")"));
     case Outcome::WrongSize:
-        throw ContentError(located(PictureFile, 0,
-                                   std::to_string(picture.width) + " x " + std::to_string(picture.height) +
-                                       ", must be 640 x 480"));
+        throw ContentError(
+            located(PictureFile, 0,
+                    std::to_string(picture.width) + " x " + std::to_string(picture.height) + ", must be 640 x 480"));
     case Outcome::NotIndexed:
         throw ContentError(located(PictureFile, 0, "not a palette-indexed PNG"));
     case Outcome::Decoded:

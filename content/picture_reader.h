@@ -2,7 +2,6 @@
 // planes of display memory.
 #pragma once
 
-
 #include "content/text_file.h"
 
 namespace content {

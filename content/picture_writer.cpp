@@ -19,8 +19,8 @@ Bytes encodeBackground(const Bytes& planes, const display::DacPalette& palette) 
     image.colours = platform::PngImage::Colours::Indexed;
     image.bitDepth = 4;
     for (size_t i = 0; i < Colours * 3; i += 3) {
-        image.palette.push_back(
-            {platform::dacTo8Bit(palette[i]), platform::dacTo8Bit(palette[i + 1]), platform::dacTo8Bit(palette[i + 2])});
+        image.palette.push_back({platform::dacTo8Bit(palette[i]), platform::dacTo8Bit(palette[i + 1]),
+                                 platform::dacTo8Bit(palette[i + 2])});
     }
     // Each pixel's index gathered from its bit in the four planes.
     image.samples.resize(static_cast<size_t>(Width) * Height);

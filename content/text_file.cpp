@@ -17,8 +17,8 @@ Bytes readDataFile(const std::filesystem::path& dataDir, const std::string& rela
     int error = 0;
     const int fd = platform::openRegularFile((dataDir / relativePath).c_str(), error);
     if (fd < 0) {
-        throw ContentError(located(relativePath, 0,
-                                   error == platform::NotRegularFile ? "not a regular file" : "cannot be read"));
+        throw ContentError(
+            located(relativePath, 0, error == platform::NotRegularFile ? "not a regular file" : "cannot be read"));
     }
     Bytes bytes;
     uint8_t block[65536];
@@ -28,9 +28,9 @@ Bytes readDataFile(const std::filesystem::path& dataDir, const std::string& rela
         const bool tooLarge = got > 0 && bytes.size() + static_cast<size_t>(got) > MaxFileBytes;
         if (got < 0 || tooLarge) {
             platform::closeFile(fd);
-            throw ContentError(located(relativePath, 0,
-                                       tooLarge ? "more than " + std::to_string(MaxFileBytes) + " bytes"
-                                                : std::string("cannot be read")));
+            throw ContentError(located(
+                relativePath, 0,
+                tooLarge ? "more than " + std::to_string(MaxFileBytes) + " bytes" : std::string("cannot be read")));
         }
         bytes.insert(bytes.end(), block, block + got);
     }

@@ -1,7 +1,6 @@
 #include "core/command_line.h"
 
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
 
 namespace core {
@@ -24,8 +23,8 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, CommandLi
     app.set_version_flag("--version", "diskmag " DISKMAG_VERSION);
     auto* issue = app.add_option("--issue", line.issueDir, "Show the issue in folder DIR instead of the built-in one")
                       ->type_name("DIR");
-    auto* check = app.add_option("--check", line.checkDir, "Check the issue in folder DIR, show nothing")
-                      ->type_name("DIR");
+    auto* check =
+        app.add_option("--check", line.checkDir, "Check the issue in folder DIR, show nothing")->type_name("DIR");
     auto* out = app.add_option("--export", line.exportDir, "Write the issue (built-in, or --issue) as a new folder DIR")
                     ->type_name("DIR");
     auto* watch = app.add_flag("--watch", line.watch, "With --issue: show every saved change to the folder");

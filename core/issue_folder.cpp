@@ -16,14 +16,16 @@ namespace core {
 namespace {
 
 void tell(const std::filesystem::path& folder, const std::vector<std::string>& problems) {
-    for (const std::string& problem : problems) std::fprintf(stderr, "%s\n", content::inFolder(folder, problem).c_str());
+    for (const std::string& problem : problems)
+        std::fprintf(stderr, "%s\n", content::inFolder(folder, problem).c_str());
 }
 
 // The tunes of the folder (the current one when empty) copied into `to`; the names of those not found.
 std::vector<std::string> copyTunes(const std::filesystem::path& from, const std::filesystem::path& to) {
     std::vector<std::string> problems;
     for (const music::Tune& tune : music::TuneTable) {
-        const std::string source = platform::resolveDosName(from.empty() ? tune.fileName : (from / tune.fileName).string());
+        const std::string source =
+            platform::resolveDosName(from.empty() ? tune.fileName : (from / tune.fileName).string());
         std::error_code error;
         if (!std::filesystem::is_regular_file(source, error)) continue;  // a folder may do without its tunes
         std::filesystem::copy_file(source, to / tune.fileName, error);

@@ -11,11 +11,11 @@
 #include "content/issue_in_force.h"
 #include "content/issue_reader.h"
 #include "core/navigation.h"
-#include "state/viewer_state.h"
+#include "devices/folder_watch.h"
 #include "display/cursor.h"
 #include "display/screen.h"
 #include "display/text_layout.h"
-#include "devices/folder_watch.h"
+#include "state/viewer_state.h"
 
 namespace core {
 namespace {

@@ -1,5 +1,5 @@
-// The viewer in a window of its own, with SDL2 audio. Everything about an issue folder is settled before the window opens
-// or a sound is made.
+// The viewer in a window of its own, with SDL2 audio. Everything about an issue folder is settled before the window
+// opens or a sound is made.
 #include <cstdio>
 #include <exception>
 #include <memory>

@@ -18,13 +18,13 @@ constexpr std::array<uint16_t, 232> makeSetOneTable() {
                                      0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
     for (int i = 0; i < 26; ++i) t[4 + i] = letters[i];
     for (int i = 0; i < 10; ++i) t[30 + i] = static_cast<uint16_t>(0x02 + i);  // 1 .. 9, 0
-    constexpr uint8_t main[] = {0x1C, 0x01, 0x0E, 0x0F, 0x39, 0x0C, 0x0D, 0x1A, 0x1B, 0x2B, 0x2B, 0x27, 0x28,
-                                0x29, 0x33, 0x34, 0x35, 0x3A};  // Return .. CapsLock
+    constexpr uint8_t main[] = {0x1C, 0x01, 0x0E, 0x0F, 0x39, 0x0C, 0x0D, 0x1A, 0x1B,
+                                0x2B, 0x2B, 0x27, 0x28, 0x29, 0x33, 0x34, 0x35, 0x3A};  // Return .. CapsLock
     for (int i = 0; i < 18; ++i) t[40 + i] = main[i];
     for (int i = 0; i < 10; ++i) t[58 + i] = static_cast<uint16_t>(0x3B + i);  // F1 .. F10
     t[68] = 0x57;
     t[69] = 0x58;
-    t[71] = 0x46;  // Scroll Lock
+    t[71] = 0x46;                                                                              // Scroll Lock
     constexpr uint16_t grey[] = {0x52, 0x47, 0x49, 0x53, 0x4F, 0x51, 0x4D, 0x4B, 0x50, 0x48};  // Insert .. Up
     for (int i = 0; i < 10; ++i) t[73 + i] = Extended | grey[i];
     t[83] = 0x45;             // Num Lock
@@ -32,7 +32,7 @@ constexpr std::array<uint16_t, 232> makeSetOneTable() {
     t[85] = 0x37;
     t[86] = 0x4A;
     t[87] = 0x4E;
-    t[88] = Extended | 0x1C;  // keypad Enter
+    t[88] = Extended | 0x1C;                                                                          // keypad Enter
     constexpr uint8_t keypad[] = {0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49, 0x52, 0x53};  // 1 .. 9, 0, .
     for (int i = 0; i < 11; ++i) t[89 + i] = keypad[i];
     t[100] = 0x56;             // the key between left Shift and Z
@@ -64,7 +64,9 @@ std::vector<InterruptHandler>& handlers() {
 
 // Characters of the keys the BIOS buffer is read for, by set-1 make code (US positions).
 char biosCharacter(uint8_t code) {
-    static constexpr char row[] = "\0\x1b" "1234567890-=\b\tqwertyuiop[]\r\0asdfghjkl;'`\0\\zxcvbnm,./";
+    static constexpr char row[] =
+        "\0\x1b"
+        "1234567890-=\b\tqwertyuiop[]\r\0asdfghjkl;'`\0\\zxcvbnm,./";
     if (code < sizeof(row) - 1) return row[code];
     if (code == 0x39) return ' ';
     return 0;

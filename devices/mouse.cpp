@@ -17,7 +17,9 @@ struct MouseDriver {
 
 MouseDriver driver;
 
-int16_t clampTo(int v, int16_t lo, int16_t hi) { return static_cast<int16_t>(std::clamp<int>(v, lo, std::max(lo, hi))); }
+int16_t clampTo(int v, int16_t lo, int16_t hi) {
+    return static_cast<int16_t>(std::clamp<int>(v, lo, std::max(lo, hi)));
+}
 
 }  // namespace
 
@@ -49,7 +51,8 @@ void mouseSetRangeY(int16_t minimum, int16_t maximum) {
 MouseReading mouseRead() {
     if (!driver.present) return {0, 0, 0};
     const MouseReading reading{static_cast<uint16_t>(driver.held | driver.pressedSincePoll),
-                               clampTo(driver.rawX, driver.minX, driver.maxX), clampTo(driver.rawY, driver.minY, driver.maxY)};
+                               clampTo(driver.rawX, driver.minX, driver.maxX),
+                               clampTo(driver.rawY, driver.minY, driver.maxY)};
     driver.pressedSincePoll = 0;
     return reading;
 }
@@ -70,6 +73,9 @@ void hostMouseButton(int button, bool down) {
     }
 }
 
-void setMouseDriverPresent(bool present) { driver = MouseDriver{}; driver.present = present; }
+void setMouseDriverPresent(bool present) {
+    driver = MouseDriver{};
+    driver.present = present;
+}
 
 }  // namespace platform

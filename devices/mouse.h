@@ -22,7 +22,7 @@ void mouseSetRangeY(int16_t minimum, int16_t maximum);
 MouseReading mouseRead();
 
 // Host side.
-void hostMouseMotion(int x, int y);  // in 640 x 480 screen pixels, unclamped
+void hostMouseMotion(int x, int y);           // in 640 x 480 screen pixels, unclamped
 void hostMouseButton(int button, bool down);  // 0 left, 1 right, 2 middle
 // Whether a driver answers at all; with none, every function has no effect and reads report nothing.
 void setMouseDriverPresent(bool present);

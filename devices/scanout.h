@@ -36,7 +36,6 @@ extern const std::array<uint8_t, 4096> textModeFont;
 // back to the built-in one. The glyphs must stay in memory while loaded.
 void loadTextModeFont(const uint8_t* glyphs);
 
-
 // The adapter's current scan-out, written as a PNG; false when the file cannot be written.
 bool writeScreenshot(const std::string& path);
 

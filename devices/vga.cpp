@@ -15,7 +15,9 @@ constexpr std::array<uint8_t, 17> DefaultPaletteRegisters = {0x00, 0x01, 0x02, 0
 void loadDefaultDac(std::array<uint8_t, 256 * 3>& dac) {
     dac.fill(0);
     for (int n = 0; n < 64; ++n) {
-        auto level = [n](int high, int low) { return static_cast<uint8_t>(((n >> high) & 1) * 42 + ((n >> low) & 1) * 21); };
+        auto level = [n](int high, int low) {
+            return static_cast<uint8_t>(((n >> high) & 1) * 42 + ((n >> low) & 1) * 21);
+        };
         dac[n * 3 + 0] = level(2, 5);
         dac[n * 3 + 1] = level(1, 4);
         dac[n * 3 + 2] = level(0, 3);

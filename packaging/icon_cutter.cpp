@@ -118,7 +118,8 @@ void writePicture(const std::string& path, const Picture& picture) {
 
 Picture cutIcon(const Picture& source, Square square, int size) {
     if (square.side <= 0 || size <= 0 || square.x < 0 || square.y < 0 ||
-        square.x + square.side > static_cast<int>(source.width) || square.y + square.side > static_cast<int>(source.height))
+        square.x + square.side > static_cast<int>(source.width) ||
+        square.y + square.side > static_cast<int>(source.height))
         throw std::runtime_error("the square does not fit the picture");
     if (source.palette.size() >= 256) throw std::runtime_error("no palette entry left for the clear colour");
     Picture icon;

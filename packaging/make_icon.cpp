@@ -13,7 +13,8 @@ namespace {
 int number(const char* text) {
     char* end = nullptr;
     const long value = std::strtol(text, &end, 10);
-    if (*text == '\0' || *end != '\0' || value < 0 || value > 4096) throw std::runtime_error(std::string("bad number ") + text);
+    if (*text == '\0' || *end != '\0' || value < 0 || value > 4096)
+        throw std::runtime_error(std::string("bad number ") + text);
     return static_cast<int>(value);
 }
 

@@ -84,7 +84,8 @@ EffectiveOutput effectiveOutput(const SoundConfig& config) {
     const SoundDevice& device = soundDevice(out.device < 0 ? SoundBlasterDevice : out.device);
     const int16_t cards = static_cast<int16_t>(device.cards.size());
     out.cardType = config.cardType < 1 ? cards : std::min(config.cardType, cards);
-    out.mixingRate = config.mixingRate == 0 ? DefaultMixingRate : std::clamp<uint32_t>(config.mixingRate, MinMixingRate, MaxMixingRate);
+    out.mixingRate = config.mixingRate == 0 ? DefaultMixingRate
+                                            : std::clamp<uint32_t>(config.mixingRate, MinMixingRate, MaxMixingRate);
     const uint16_t mode = nearestOutputMode(config.outputMode, device.cards[out.cardType - 1].outputModes);
     out.bits = bitsOf(mode);
     out.channels = channelsOf(mode);

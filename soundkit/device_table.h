@@ -54,7 +54,7 @@ const SoundDevice& soundDevice(int16_t deviceNumber);
 // What a configuration plays as. Values the set-up never stores are taken as the nearest setting that
 // makes sense, so any file can be played from.
 struct EffectiveOutput {
-    int16_t device;  // 0-4; -1 when detection is still to decide
+    int16_t device;    // 0-4; -1 when detection is still to decide
     int16_t cardType;  // 1-based
     uint32_t mixingRate;
     int bits;

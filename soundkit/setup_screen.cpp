@@ -27,12 +27,12 @@ constexpr uint8_t Ground = attribute(text::LightGrey, text::Blue);
 constexpr uint8_t TitleColour = attribute(text::White, text::Blue);
 constexpr uint8_t HelpColour = attribute(text::LightCyan, text::Blue);
 constexpr text::BoxColours Colours = {
-    attribute(text::LightCyan, text::Blue),    // frame
-    attribute(text::Yellow, text::Blue),       // title
-    attribute(text::White, text::Blue),        // body
-    attribute(text::Blue, text::LightGrey),    // bar
-    attribute(text::Black, text::LightGrey),   // field
-    attribute(text::DarkGrey, text::Black),    // shadow
+    attribute(text::LightCyan, text::Blue),   // frame
+    attribute(text::Yellow, text::Blue),      // title
+    attribute(text::White, text::Blue),       // body
+    attribute(text::Blue, text::LightGrey),   // bar
+    attribute(text::Black, text::LightGrey),  // field
+    attribute(text::DarkGrey, text::Black),   // shadow
 };
 constexpr int TitleRow = 1;
 constexpr int HelpRow = 23;
@@ -65,7 +65,9 @@ struct Keys {
     }
 };
 
-void clearBand() { text::fill(text::Rect{0, BandTop - 1, platform::TextColumns, BandBottom - BandTop + 3}, ' ', Ground); }
+void clearBand() {
+    text::fill(text::Rect{0, BandTop - 1, platform::TextColumns, BandBottom - BandTop + 3}, ' ', Ground);
+}
 
 // The index taken, or nothing on Esc.
 std::optional<int> askList(const Keys& keys, const char* title, const std::vector<std::string>& items, int selected) {
@@ -196,7 +198,8 @@ bool askDma(const Keys& keys, SoundConfig& config) {
 bool askMixingRate(const Keys& keys, SoundConfig& config) {
     auto names = decimalNames(MixingRates, "Hz");
     names.emplace_back(Other);
-    const auto chosen = askList(keys, "Select mixing rate", names, std::max(0, indexOf(MixingRates, config.mixingRate)));
+    const auto chosen =
+        askList(keys, "Select mixing rate", names, std::max(0, indexOf(MixingRates, config.mixingRate)));
     if (!chosen) return false;
     if (*chosen < static_cast<int>(MixingRates.size())) {
         config.mixingRate = MixingRates[*chosen];
@@ -214,7 +217,8 @@ bool askOutputMode(const Keys& keys, SoundConfig& config, const SoundCard& card)
         for (const auto& choice : AllOutputModes)
             if (choice.mode == mode) names.emplace_back(choice.name);
     const int current = indexOf(card.outputModes, config.outputMode);
-    const auto chosen = askList(keys, "Select output mode", names, current >= 0 ? current : static_cast<int>(names.size()) - 1);
+    const auto chosen =
+        askList(keys, "Select output mode", names, current >= 0 ? current : static_cast<int>(names.size()) - 1);
     if (chosen) config.outputMode = card.outputModes[*chosen];
     return chosen.has_value();
 }

@@ -14,8 +14,12 @@ namespace {
 
 // The values in file order, as 16-bit words.
 std::array<uint16_t, ConfigValueCount> wordsOf(const SoundConfig& c) {
-    return {static_cast<uint16_t>(c.deviceNumber), static_cast<uint16_t>(c.cardType), static_cast<uint16_t>(c.port),
-            static_cast<uint16_t>(c.irq),          static_cast<uint16_t>(c.dma),      c.mixingRate,
+    return {static_cast<uint16_t>(c.deviceNumber),
+            static_cast<uint16_t>(c.cardType),
+            static_cast<uint16_t>(c.port),
+            static_cast<uint16_t>(c.irq),
+            static_cast<uint16_t>(c.dma),
+            c.mixingRate,
             c.outputMode};
 }
 

@@ -47,7 +47,7 @@ struct ViewerState {
     uint8_t quitRequested = 0;
     uint8_t tuneIndex = 0;
     platform::InterruptVector savedKeyboardVector = 0;
-    std::array<uint8_t, display::GlyphCount * display::GlyphBytes> glyphFont = builtin::glyphFont;
+    std::array<uint8_t, display::GlyphCount* display::GlyphBytes> glyphFont = builtin::glyphFont;
     uint16_t paletteCursor = 0;  // index of the paletteCycle entry in force
     std::array<uint16_t, 4> paletteCycle = {PaletteARef, PaletteBRef, PaletteCRef, PaletteCycleEnd};
     display::DacPalette currentPalette = builtin::initialPalette;

@@ -21,8 +21,8 @@ display::DacPalette dacNow() {
 
 // A left click at a screen position: the pointer moves there, the button goes down and comes up.
 std::string click(uint64_t ms, int x, int y) {
-    return std::to_string(ms) + " move " + std::to_string(x) + " " + std::to_string(y) + "\n" + std::to_string(ms + 50) +
-           " button left down\n" + std::to_string(ms + 100) + " button left up";
+    return std::to_string(ms) + " move " + std::to_string(x) + " " + std::to_string(y) + "\n" +
+           std::to_string(ms + 50) + " button left down\n" + std::to_string(ms + 100) + " button left up";
 }
 
 TEST(CommandBar, HitTestComparesThePositionPlusOneWithInclusiveBounds) {
@@ -30,8 +30,8 @@ TEST(CommandBar, HitTestComparesThePositionPlusOneWithInclusiveBounds) {
         int16_t x, y;
         bool hit;
     };
-    const Case cases[] = {{103, 450, true}, {104, 450, false}, {61, 450, true},  {60, 450, false},
-                          {80, 445, true},  {80, 444, false},  {80, 472, true},  {80, 473, false}};
+    const Case cases[] = {{103, 450, true}, {104, 450, false}, {61, 450, true}, {60, 450, false},
+                          {80, 445, true},  {80, 444, false},  {80, 472, true}, {80, 473, false}};
     resetViewerState();
     viewerState.hitRect = core::CommandBar[0].rect;  // MAIN
     for (const Case& c : cases) {
@@ -46,7 +46,8 @@ TEST(CommandBar, ClicksAtTheEdgesOfMainInAnArticle) {
         int x, y;
         bool backToMenu;
     };
-    const Case cases[] = {{61, 450, true}, {103, 450, true}, {104, 450, false}, {110, 450, false}, {80, 445, true}, {80, 473, false}};
+    const Case cases[] = {{61, 450, true},   {103, 450, true}, {104, 450, false},
+                          {110, 450, false}, {80, 445, true},  {80, 473, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
         ViewerMachine viewer;
@@ -90,8 +91,10 @@ TEST(CommandBar, ClicksNeedTheLeftButtonAloneGoingDown) {
     };
     const Case cases[] = {
         {"left alone", "500 button left down\n550 button left up", true},
-        {"left and right together", "500 button right down\n500 button left down\n600 button left up\n600 button right up", false},
-        {"right released while left stays", "500 button right down\n500 button left down\n600 button right up\n700 button left up", false},
+        {"left and right together",
+         "500 button right down\n500 button left down\n600 button left up\n600 button right up", false},
+        {"right released while left stays",
+         "500 button right down\n500 button left down\n600 button right up\n700 button left up", false},
         {"right alone", "500 button right down\n550 button right up", false},
         {"a click shorter than a frame", "500 button left down\n501 button left up", true},
     };
@@ -114,7 +117,8 @@ TEST(CommandBar, AClickBetweenButtonsStillLetsTheKeysRunAndAClickWinsOverAKey) {
     viewer.script("300 press F3\n" + click(300, 110, 450) + "\n450 release F3");
     bool palette = false;
     viewer.at(600, [&palette] { palette = dacNow() == builtin::paletteB; });
-    viewer.script("690 move 340 460\n700 press F1\n700 button left down\n750 button left up");  // QUIT clicked as F1 goes down
+    viewer.script(
+        "690 move 340 460\n700 press F1\n700 button left down\n750 button left up");  // QUIT clicked as F1 goes down
     EXPECT_EQ(viewer.run(), 0);
     EXPECT_TRUE(palette);
     EXPECT_LT(viewer.machine.nowMicroseconds(), 900'000u);
@@ -159,7 +163,8 @@ TEST(CommandBar, WithoutAMouseDriverTheKeysStillWork) {
     viewer.script(click(300, 340, 460));  // no driver: no click
     viewer.script("600 press F3\n610 release F3");
     bool changed = false;
-    viewer.at(700, [&changed] { changed = dacNow() == builtin::paletteB && viewerState.cursorState == CursorState::Absent; });
+    viewer.at(
+        700, [&changed] { changed = dacNow() == builtin::paletteB && viewerState.cursorState == CursorState::Absent; });
     viewer.script("800 press F6\n810 release F6");
     EXPECT_EQ(viewer.run(), 0);
     EXPECT_TRUE(changed);

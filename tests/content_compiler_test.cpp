@@ -59,9 +59,7 @@ std::vector<std::string> menuLines() {
 }
 
 // Row r of glyph c has the bits (c + 17r) mod 256.
-uint8_t glyphRow(int code, int row) {
-    return static_cast<uint8_t>((code + 17 * row) & 0xFF);
-}
+uint8_t glyphRow(int code, int row) { return static_cast<uint8_t>((code + 17 * row) & 0xFF); }
 
 // Glyph c's header is on line 2 + 18c, its rows on the 16 lines after.
 std::string fontText(int glyphs) {
@@ -230,9 +228,7 @@ struct ContentCase {
     std::string message;
 };
 
-std::ostream& operator<<(std::ostream& out, const ContentCase& change) {
-    return out << change.name;
-}
+std::ostream& operator<<(std::ostream& out, const ContentCase& change) { return out << change.name; }
 
 class BrokenContent : public testing::TestWithParam<ContentCase> {};
 
@@ -288,8 +284,7 @@ const ContentCase ArticleCases[] = {
     {"ByteFF",
      [](DataSet& d) { d["articles/help.doc"] = repeated("x\r\n", 2) + "a\xFF" + "b\r\n" + repeated("x\r\n", 21); },
      "articles/help.doc:3: byte 0xFF"},
-    {"ByteFFBeforeLineEndFault",
-     [](DataSet& d) { d["articles/help.doc"] = "\xFF\n" + repeated("x\r\n", 23); },
+    {"ByteFFBeforeLineEndFault", [](DataSet& d) { d["articles/help.doc"] = "\xFF\n" + repeated("x\r\n", 23); },
      "articles/help.doc:1: byte 0xFF"},
     {"TextStoreFull",
      [](DataSet& d) {
@@ -318,17 +313,13 @@ std::string fullMenu(int lineFeeds) {
 }
 
 const ContentCase MenuCases[] = {
-    {"OverMaximumSize",
-     [](DataSet& d) { d["menu.txt"] += std::string(2047 - d["menu.txt"].size(), ' ') + "\r\n"; },
+    {"OverMaximumSize", [](DataSet& d) { d["menu.txt"] += std::string(2047 - d["menu.txt"].size(), ' ') + "\r\n"; },
      "menu.txt: 2049 bytes, more than 2048"},
-    {"Over108Lines", [](DataSet& d) { d["menu.txt"] += repeated("\r\n", 68); },
-     "menu.txt: 109 lines, more than 108"},
-    {"Over108LinesWhenFull", [](DataSet& d) { d["menu.txt"] = fullMenu(109); },
-     "menu.txt: 109 lines, more than 108"},
+    {"Over108Lines", [](DataSet& d) { d["menu.txt"] += repeated("\r\n", 68); }, "menu.txt: 109 lines, more than 108"},
+    {"Over108LinesWhenFull", [](DataSet& d) { d["menu.txt"] = fullMenu(109); }, "menu.txt: 109 lines, more than 108"},
     {"LineFeedWithoutReturn", [](DataSet& d) { d["menu.txt"] = "\tThe issue\r\n\r\n\n" + d["menu.txt"]; },
      "menu.txt:3: line not ended by CR LF"},
-    {"ByteFF", [](DataSet& d) { replaceOnce(d["menu.txt"], "Entry 0", "Entry \xFF"); },
-     "menu.txt:12: byte 0xFF"},
+    {"ByteFF", [](DataSet& d) { replaceOnce(d["menu.txt"], "Entry 0", "Entry \xFF"); }, "menu.txt:12: byte 0xFF"},
     {"LastLineUnended", [](DataSet& d) { d["menu.txt"] += "end"; }, "menu.txt:41: line not ended by CR LF"},
     {"SixteenEntries", [](DataSet& d) { replaceOnce(d["menu.txt"], "  Entry 3", "\tEntry 3"); },
      "menu.txt: 16 entries, must be 17"},
@@ -344,10 +335,8 @@ INSTANTIATE_TEST_SUITE_P(Menu, BrokenContent, testing::ValuesIn(MenuCases),
                          [](const auto& info) { return info.param.name; });
 
 const ContentCase FontCases[] = {
-    {"TooFewGlyphs", [](DataSet& d) { d["font.txt"] = fontText(254); },
-     "font.txt: 254 glyphs, must be 255 of 8 x 16"},
-    {"TooManyGlyphs", [](DataSet& d) { d["font.txt"] = fontText(256); },
-     "font.txt: 256 glyphs, must be 255 of 8 x 16"},
+    {"TooFewGlyphs", [](DataSet& d) { d["font.txt"] = fontText(254); }, "font.txt: 254 glyphs, must be 255 of 8 x 16"},
+    {"TooManyGlyphs", [](DataSet& d) { d["font.txt"] = fontText(256); }, "font.txt: 256 glyphs, must be 255 of 8 x 16"},
     {"TextFontTooFewGlyphs", [](DataSet& d) { d["textfont.txt"] = fontText(255); },
      "textfont.txt: 255 glyphs, must be 256 of 8 x 16"},
     {"CodeOutOfOrder", [](DataSet& d) { replaceLine(d["font.txt"], 20, "glyph 0x02"); },
@@ -364,8 +353,7 @@ const ContentCase FontCases[] = {
      "font.txt:290: glyph 0x10 has 15 rows, must be 16"},
     {"SeventeenRows", [](DataSet& d) { replaceLine(d["font.txt"], 307, "########"); },
      "font.txt:290: glyph 0x10 has 17 rows, must be 16"},
-    {"RowOutsideGlyph",
-     [](DataSet& d) { d["font.txt"] = "; test font\n........\n" + fontText(255).substr(12); },
+    {"RowOutsideGlyph", [](DataSet& d) { d["font.txt"] = "; test font\n........\n" + fontText(255).substr(12); },
      "font.txt:2: expected \"glyph 0xNN\""},
     {"TextFontBadRow", [](DataSet& d) { replaceLine(d["textfont.txt"], 4600, "#"); },
      "textfont.txt:4600: row must be 8 characters of '#' or '.'"},
@@ -391,8 +379,7 @@ const ContentCase PaletteCases[] = {
     {"SixteenRegisters", [](DataSet& d) { replaceOnce(d["palettes.txt"], "14 15 0", "14 15"); },
      "palettes.txt:6: registers has 16 values, must be 17"},
     {"PaletteMissing", [](DataSet& d) { eraseLine(d["palettes.txt"], 5); }, "palettes.txt: paletteC missing"},
-    {"RegistersMissing", [](DataSet& d) { eraseLine(d["palettes.txt"], 6); },
-     "palettes.txt: registers missing"},
+    {"RegistersMissing", [](DataSet& d) { eraseLine(d["palettes.txt"], 6); }, "palettes.txt: registers missing"},
     {"UnknownName", [](DataSet& d) { replaceOnce(d["palettes.txt"], "paletteB", "paletteD"); },
      "palettes.txt:4: unknown name \"paletteD\""},
     {"NameTwice", [](DataSet& d) { replaceOnce(d["palettes.txt"], "paletteB", "paletteA"); },
@@ -407,8 +394,7 @@ const ContentCase PointerCases[] = {
          d["pointer.txt"] = pointerText({PointerRows.begin(), PointerRows.end() - 1});
      },
      "pointer.txt: 15 rows, must be 16"},
-    {"SeventeenRows", [](DataSet& d) { d["pointer.txt"] += "................\n"; },
-     "pointer.txt: 17 rows, must be 16"},
+    {"SeventeenRows", [](DataSet& d) { d["pointer.txt"] += "................\n"; }, "pointer.txt: 17 rows, must be 16"},
     {"ShortRow", [](DataSet& d) { replaceLine(d["pointer.txt"], 5, "KWWK"); },
      "pointer.txt:5: row must be 16 characters of 'K', 'W' or '.'"},
     {"OtherCharacter", [](DataSet& d) { replaceLine(d["pointer.txt"], 9, "KWWWWWBK........"); },
@@ -482,8 +468,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, AcceptedContent, testing::ValuesIn(LimitCases),
 
 // Freedoms the text formats give their editors.
 const ContentCase FormCases[] = {
-    {"GlyphHeaderWithNote", [](DataSet& d) { replaceLine(d["font.txt"], 20, "glyph 0x01 smiling face"); },
-     "accepted"},
+    {"GlyphHeaderWithNote", [](DataSet& d) { replaceLine(d["font.txt"], 20, "glyph 0x01 smiling face"); }, "accepted"},
     {"FontWithCrLfLines",
      [](DataSet& d) {
          std::string font;
@@ -498,8 +483,8 @@ const ContentCase FormCases[] = {
          d["directory.txt"] = directory;
      },
      "accepted"},
-    {"PointerWithBlankLines",
-     [](DataSet& d) { replaceLine(d["pointer.txt"], 9, "\n" + PointerRows[7] + "\n"); }, "accepted"},
+    {"PointerWithBlankLines", [](DataSet& d) { replaceLine(d["pointer.txt"], 9, "\n" + PointerRows[7] + "\n"); },
+     "accepted"},
     {"ArticleNameWithParentheses",
      [](DataSet& d) {
          replaceOnce(d["directory.txt"], "help.doc", "(help)~1.d-c");
@@ -524,8 +509,7 @@ TEST(ValidContent, ArticlesGoIntoTheStoreInDirectoryOrder) {
         expectedStore += article(48 + i, static_cast<char>('a' + i));
     }
     expectedStore += '\x1A';
-    EXPECT_EQ(std::string(content.articles.textStore.begin(), content.articles.textStore.end()),
-              expectedStore);
+    EXPECT_EQ(std::string(content.articles.textStore.begin(), content.articles.textStore.end()), expectedStore);
 }
 
 TEST(ValidContent, MenuLinesLeadToTheirArticles) {
@@ -536,11 +520,9 @@ TEST(ValidContent, MenuLinesLeadToTheirArticles) {
     for (uint16_t article = 0; article < 9; ++article) expected[article] = article;        // lines 11-19
     for (uint16_t article = 9; article < 17; ++article) expected[article + 1u] = article;  // lines 21-28
     EXPECT_EQ(content.menu.lineTable, expected);
-    EXPECT_EQ(
-        std::string(content.menu.text.begin(), content.menu.text.begin() + static_cast<long>(menu.size())),
-        menu);
-    EXPECT_TRUE(std::all_of(content.menu.text.begin() + static_cast<long>(menu.size()),
-                            content.menu.text.end(), [](uint8_t byte) { return byte == 0; }));
+    EXPECT_EQ(std::string(content.menu.text.begin(), content.menu.text.begin() + static_cast<long>(menu.size())), menu);
+    EXPECT_TRUE(std::all_of(content.menu.text.begin() + static_cast<long>(menu.size()), content.menu.text.end(),
+                            [](uint8_t byte) { return byte == 0; }));
 }
 
 TEST(ValidContent, GlyphRowsBecomeBytesLeftmostPixelHigh) {
@@ -590,9 +572,7 @@ TEST_P(PictureDepth, KnownPixelsLandInTheirPlanes) {
     PngPicture picture;
     picture.bitDepth = GetParam();
     picture.paletteSize = GetParam() == 1 ? 2 : GetParam() == 2 ? 4 : 16;
-    picture.pixel = [&](png_uint_32 x, png_uint_32 y) {
-        return knownPixel(x, y) & ((1 << picture.bitDepth) - 1);
-    };
+    picture.pixel = [&](png_uint_32 x, png_uint_32 y) { return knownPixel(x, y) & ((1 << picture.bitDepth) - 1); };
     data["background.png"] = encodePng(picture);
     const Content content = readDataSet(data);
 
@@ -641,16 +621,14 @@ TEST(GeneratedSources, HoldTheContent) {
               std::string::npos);
     EXPECT_NE(header.find("{57, 0, {'m', 'm', 'c', '(', '3', ')', '.', 'd', 'o', 'c', '\\0', '\\0'}},"),
               std::string::npos);
-    EXPECT_NE(
-        header.find("inline constexpr display::CursorWords cursorMask = {\n    0x7FFF, 0x3FFF, 0x1FFF,"),
-        std::string::npos);
+    EXPECT_NE(header.find("inline constexpr display::CursorWords cursorMask = {\n    0x7FFF, 0x3FFF, 0x1FFF,"),
+              std::string::npos);
     EXPECT_NE(header.find("paletteB = {0, 0, 0,  13, 13, 20,  5, 5, 8,"), std::string::npos);
     EXPECT_NE(header.find("extern const std::array<uint8_t, textStoreBytes> textStore;"), std::string::npos);
     EXPECT_NE(header.find("extern const std::array<uint8_t, display::PictureBytes> backgroundPicture;"),
               std::string::npos);
     EXPECT_NE(source.find("#include \"builtin_content.h\""), std::string::npos);
-    EXPECT_NE(source.find(
-                  "const std::array<uint8_t, display::PictureBytes> backgroundPicture = {\n    0x80, 0x00,"),
+    EXPECT_NE(source.find("const std::array<uint8_t, display::PictureBytes> backgroundPicture = {\n    0x80, 0x00,"),
               std::string::npos);
     EXPECT_NE(font.find("namespace platform {"), std::string::npos);
     EXPECT_NE(font.find("const std::array<uint8_t, 4096> textModeFont = {"), std::string::npos);
@@ -670,8 +648,7 @@ TEST(GeneratedSources, UnchangedOutputsAreLeftAlone) {
     EXPECT_EQ(fs::last_write_time(compiled.outDir / "textmode_font.cpp"), longAgo);
     EXPECT_NE(fs::last_write_time(compiled.outDir / "builtin_content.h"), longAgo);
     EXPECT_NE(fs::last_write_time(compiled.outDir / "builtin_content.cpp"), longAgo);
-    EXPECT_NE(readFile(compiled.outDir / "builtin_content.h").find("textStoreBytes = 1090;"),
-              std::string::npos);
+    EXPECT_NE(readFile(compiled.outDir / "builtin_content.h").find("textStoreBytes = 1090;"), std::string::npos);
     EXPECT_EQ(std::distance(fs::directory_iterator(compiled.outDir), fs::directory_iterator()), 3);
 }
 

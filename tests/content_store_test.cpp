@@ -22,12 +22,15 @@ struct DirectoryRow {
 };
 
 constexpr DirectoryRow BuiltInDirectory[] = {
-    {"help.doc", 1327, 0, 34, 0},          {"edito.doc", 3677, 1327, 81, 1},      {"ideas.doc", 1349, 5004, 54, 2},
-    {"credits.doc", 1318, 6353, 42, 3},    {"graphics.doc", 1027, 7671, 27, 4},   {"media.doc", 1975, 8698, 46, 9},
-    {"nerds.doc", 1503, 10673, 32, 10},    {"int_quor.doc", 3983, 12176, 113, 15}, {"3d.doc", 1344, 16159, 31, 20},
-    {"mmc(3).doc", 4218, 17503, 94, 21},   {"result.mm2", 1305, 21721, 35, 22},   {"dremla.doc", 3798, 23026, 78, 23},
-    {"cpuspeed.doc", 2684, 26824, 79, 28}, {"tpreport.doc", 4569, 29508, 86, 33}, {"tp5_res.doc", 9064, 34077, 345, 34},
-    {"vote.doc", 1131, 43141, 37, 39},     {"balls.doc", 2192, 44272, 56, 44},
+    {"help.doc", 1327, 0, 34, 0},          {"edito.doc", 3677, 1327, 81, 1},
+    {"ideas.doc", 1349, 5004, 54, 2},      {"credits.doc", 1318, 6353, 42, 3},
+    {"graphics.doc", 1027, 7671, 27, 4},   {"media.doc", 1975, 8698, 46, 9},
+    {"nerds.doc", 1503, 10673, 32, 10},    {"int_quor.doc", 3983, 12176, 113, 15},
+    {"3d.doc", 1344, 16159, 31, 20},       {"mmc(3).doc", 4218, 17503, 94, 21},
+    {"result.mm2", 1305, 21721, 35, 22},   {"dremla.doc", 3798, 23026, 78, 23},
+    {"cpuspeed.doc", 2684, 26824, 79, 28}, {"tpreport.doc", 4569, 29508, 86, 33},
+    {"tp5_res.doc", 9064, 34077, 345, 34}, {"vote.doc", 1131, 43141, 37, 39},
+    {"balls.doc", 2192, 44272, 56, 44},
 };
 
 class ContentStore : public testing_support::HeadlessViewerTest {
@@ -63,7 +66,8 @@ TEST_F(ContentStore, EveryArticleOpensFromItsMenuLineWithItsLineCount) {
         EXPECT_EQ(viewerState.lineCount, row.lines);
         EXPECT_STREQ(viewerState.currentFileName.data(), row.name);
         EXPECT_EQ(viewerState.menuTopLine, row.selectingTopLine);
-        EXPECT_EQ(std::memcmp(viewerState.articleBuffer.data(), builtin::textStore.data() + row.offset, row.storedSize), 0);
+        EXPECT_EQ(std::memcmp(viewerState.articleBuffer.data(), builtin::textStore.data() + row.offset, row.storedSize),
+                  0);
     }
 }
 
@@ -108,7 +112,8 @@ TEST_F(ContentStore, MenuReachesTheBandWithItsLastEntry) {
     display::countLines();
     EXPECT_EQ(viewerState.lineCount, 68);
     EXPECT_EQ(viewerState.menuLineTable[44], 16);  // topLine 44 = lineCount - 24, the deepest position
-    for (int t = 45; t < content::MenuLineTableEntries; ++t) EXPECT_EQ(viewerState.menuLineTable[t], content::NoArticle);
+    for (int t = 45; t < content::MenuLineTableEntries; ++t)
+        EXPECT_EQ(viewerState.menuLineTable[t], content::NoArticle);
 }
 
 }  // namespace

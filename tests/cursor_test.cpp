@@ -17,12 +17,10 @@ using namespace testing_support;
 
 std::vector<std::string> menuLines() { return splitLines(builtin::menuText.data(), builtin::menuText.size()); }
 
-std::vector<uint8_t> menuScreen(int top) {
-    return expectedScreen(menuLines(), restingSlots(0, top, 68), 0, true);
-}
+std::vector<uint8_t> menuScreen(int top) { return expectedScreen(menuLines(), restingSlots(0, top, 68), 0, true); }
 
 TEST(Pointer, TheArrowAtAnyPositionIncludingTheEdges) {
-    const std::pair<int, int> positions[] = {{300, 200}, {0, 0},   {631, 100}, {632, 100}, {635, 300},
+    const std::pair<int, int> positions[] = {{300, 200}, {0, 0},    {631, 100}, {632, 100}, {635, 300},
                                              {638, 100}, {10, 477}, {638, 477}, {700, 900}};
     for (const auto& [x, y] : positions) {
         SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
@@ -102,7 +100,8 @@ TEST(Pointer, ShiftedCopiesAreTheArrowMovedRight) {
     for (int s = 1; s < 8; ++s)
         for (int r = 0; r < 16; ++r) {
             EXPECT_EQ(viewerState.cursorImage[s][r], builtin::cursorImage[r] >> s);
-            EXPECT_EQ(viewerState.cursorMask[s][r], static_cast<uint16_t>(builtin::cursorMask[r] >> s | (0xFFFF << (16 - s))));
+            EXPECT_EQ(viewerState.cursorMask[s][r],
+                      static_cast<uint16_t>(builtin::cursorMask[r] >> s | (0xFFFF << (16 - s))));
         }
 }
 

@@ -3,7 +3,6 @@
 // the watch that keeps the reader's place, and the command line.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,10 +19,10 @@
 #include "content/issue_reader.h"
 #include "core/issue_folder.h"
 #include "core/issue_reload.h"
-#include "state/viewer_state.h"
 #include "devices/vga.h"
 #include "png_fixture.h"
 #include "replay.h"
+#include "state/viewer_state.h"
 #include "tools/content_compiler/source_writer.h"
 #include "viewer_machine.h"
 #include "window_oracle.h"
@@ -160,11 +159,13 @@ TEST(IssueFolder, AChangedArticleAndAChangedMenuShowUp) {
     viewer.script("1000 close");
     ASSERT_EQ(viewer.run(), 0);
     const auto shownMenu = shownLines(crlfText(menu));
-    EXPECT_EQ(screenDifferences(viewer.frame("menu"),
-                                expectedScreen(shownMenu, restingSlots(0, 0, static_cast<int>(shownMenu.size())), 0, true),
-                                builtin::initialPalette),
-              0);
-    EXPECT_EQ(screenDifferences(viewer.frame("article"), expectedScreen(shownLines(article), restingSlots(0, 0, 41), 0, false),
+    EXPECT_EQ(
+        screenDifferences(viewer.frame("menu"),
+                          expectedScreen(shownMenu, restingSlots(0, 0, static_cast<int>(shownMenu.size())), 0, true),
+                          builtin::initialPalette),
+        0);
+    EXPECT_EQ(screenDifferences(viewer.frame("article"),
+                                expectedScreen(shownLines(article), restingSlots(0, 0, 41), 0, false),
                                 builtin::initialPalette),
               0);
 }
@@ -226,13 +227,19 @@ const BrokenFolder BrokenFolders[] = {
     {"ExtraArticle",
      [](const fs::path& d) {
          writeFile(d / "articles/extra.doc", numberedArticle(30, "x"));
-         for (const char* editorsOwn : {".help.doc.swp", "help.doc~", "#help.doc#"}) writeFile(d / "articles" / editorsOwn, "");
+         for (const char* editorsOwn : {".help.doc.swp", "help.doc~", "#help.doc#"})
+             writeFile(d / "articles" / editorsOwn, "");
      },
      "/articles/extra.doc: not listed in directory.txt"},
     {"ArticleTooLong",
-     [](const fs::path& d) { writeFile(d / "articles/vote.doc", crlfText(std::vector<std::string>(24)) + std::string(9950, 'a') + "\r\n"); },
+     [](const fs::path& d) {
+         writeFile(d / "articles/vote.doc", crlfText(std::vector<std::string>(24)) + std::string(9950, 'a') + "\r\n");
+     },
      "/articles/vote.doc: 10000 bytes, more than 9999"},
-    {"LoneLineFeed", [](const fs::path& d) { writeFile(d / "articles/vote.doc", numberedArticle(5, "x") + "six\n" + numberedArticle(30, "y")); },
+    {"LoneLineFeed",
+     [](const fs::path& d) {
+         writeFile(d / "articles/vote.doc", numberedArticle(5, "x") + "six\n" + numberedArticle(30, "y"));
+     },
      "/articles/vote.doc:6: line not ended by CR LF"},
     {"ByteFF", [](const fs::path& d) { replaceLine(d / "menu.txt", 3, "\xFF", "\r\n"); }, "/menu.txt:3: byte 0xFF"},
     {"MenuEntryOutOfTheBandsReach", lastEntryBeyondTheBand,
@@ -263,8 +270,8 @@ struct ProgramRun {
 // The viewer program itself, stopped after 20 seconds should it ever wait.
 ProgramRun runDiskmag(const std::string& arguments, bool asNobody = false) {
     const std::string user = asNobody ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
-    const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 20 " + user + DISKMAG_BINARY " " +
-                                arguments + " 2>&1";
+    const std::string command =
+        "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 20 " + user + DISKMAG_BINARY " " + arguments + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     std::string output;
     char block[4096];
@@ -362,11 +369,13 @@ TEST(IssueFolder, TheWatchKeepsThePlaceAndSurvivesABrokenSave) {
     const std::string problems = testing::internal::GetCapturedStderr();
     core::stopWatchingIssueFolder();
 
-    EXPECT_EQ(screenDifferences(viewer.frame("longer"), expectedScreen(shownLines(longer), restingSlots(0, 37, 81), 0, false),
-                                builtin::initialPalette),
-              0);
+    EXPECT_EQ(
+        screenDifferences(viewer.frame("longer"), expectedScreen(shownLines(longer), restingSlots(0, 37, 81), 0, false),
+                          builtin::initialPalette),
+        0);
     EXPECT_EQ(viewer.frame("still-longer").pixels, viewer.frame("longer").pixels);
-    EXPECT_EQ(screenDifferences(viewer.frame("shorter"), expectedScreen(shownLines(shorter), restingSlots(0, 17, 41), 0, false),
+    EXPECT_EQ(screenDifferences(viewer.frame("shorter"),
+                                expectedScreen(shownLines(shorter), restingSlots(0, 17, 41), 0, false),
                                 builtin::initialPalette),
               0);
     EXPECT_EQ(problems, "issue/menu.txt:1: byte 0xFF\nissue/menu.txt:1: byte 0xFF\n");
@@ -397,7 +406,8 @@ TEST(IssueFolder, AChangeSavedDuringAScrollLeavesAWholeWindow) {
     EXPECT_EQ(viewer.run(), 0);
     core::stopWatchingIssueFolder();
     EXPECT_GT(top, 10);
-    EXPECT_EQ(screenDifferences(viewer.frame("after"), expectedScreen(shownLines(after), restingSlots(ringTop, top, 101), ringTop, false),
+    EXPECT_EQ(screenDifferences(viewer.frame("after"),
+                                expectedScreen(shownLines(after), restingSlots(ringTop, top, 101), ringTop, false),
                                 builtin::initialPalette),
               0);
 }

@@ -25,14 +25,14 @@ struct KeyCase {
 
 TEST(KeyTranslation, EveryKeyTheViewerActsOnInBothBlocks) {
     const KeyCase cases[] = {
-        {"Escape", {0x01}},           {"Return", {0x1C}},         {"Keypad Enter", {0xE0, 0x1C}},
-        {"F1", {0x3B}},               {"F2", {0x3C}},             {"F3", {0x3D}},
-        {"F4", {0x3E}},               {"F5", {0x3F}},             {"F6", {0x40}},
-        {"Home", {0xE0, 0x47}},       {"Up", {0xE0, 0x48}},       {"PageUp", {0xE0, 0x49}},
-        {"End", {0xE0, 0x4F}},        {"Down", {0xE0, 0x50}},     {"PageDown", {0xE0, 0x51}},
-        {"Keypad 7", {0x47}},         {"Keypad 8", {0x48}},       {"Keypad 9", {0x49}},
-        {"Keypad 1", {0x4F}},         {"Keypad 2", {0x50}},       {"Keypad 3", {0x51}},
-        {"Left Shift", {0x2A}},       {"A", {0x1E}},              {"Left GUI", {0xE0, 0x5B}},
+        {"Escape", {0x01}},     {"Return", {0x1C}},     {"Keypad Enter", {0xE0, 0x1C}},
+        {"F1", {0x3B}},         {"F2", {0x3C}},         {"F3", {0x3D}},
+        {"F4", {0x3E}},         {"F5", {0x3F}},         {"F6", {0x40}},
+        {"Home", {0xE0, 0x47}}, {"Up", {0xE0, 0x48}},   {"PageUp", {0xE0, 0x49}},
+        {"End", {0xE0, 0x4F}},  {"Down", {0xE0, 0x50}}, {"PageDown", {0xE0, 0x51}},
+        {"Keypad 7", {0x47}},   {"Keypad 8", {0x48}},   {"Keypad 9", {0x49}},
+        {"Keypad 1", {0x4F}},   {"Keypad 2", {0x50}},   {"Keypad 3", {0x51}},
+        {"Left Shift", {0x2A}}, {"A", {0x1E}},          {"Left GUI", {0xE0, 0x5B}},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.name);

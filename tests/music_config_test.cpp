@@ -67,8 +67,7 @@ TEST_P(EscapeAtFirstQuestion, MissingFileRunsSetupAndStoresTheDetectedDevice) {
     EXPECT_EQ(readFile("midas.cfg"), words({GetParam().detected, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 44100, 0}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Detection, EscapeAtFirstQuestion,
-                         ::testing::Values(EscapeCase{true, 3}, EscapeCase{false, 4}),
+INSTANTIATE_TEST_SUITE_P(Detection, EscapeAtFirstQuestion, ::testing::Values(EscapeCase{true, 3}, EscapeCase{false, 4}),
                          [](const auto& info) { return info.param.outputAvailable ? "OutputThere" : "NoOutput"; });
 
 TEST_F(ConfigFileTest, NoSoundChosenEndsTheSetupAtOnce) {
@@ -94,13 +93,14 @@ TEST_P(PresentFile, IsReadWithoutSetupAndRewrittenByteForByte) {
     EXPECT_EQ(readFile("midas.cfg"), GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Contents, PresentFile,
-    ::testing::Values(words({3, 5, 0x220, 7, 1, 44100, 10}), words({2, 1, 0x530, 11, 0, 22050, 9}),
-                      words({4, 1, 0xFFFF, 0xFFFF, 0xFFFF, 44100, 0}), words({0, 1, 0x240, 0xFFFF, 0xFFFF, 44100, 8}),
-                      // values the set-up never stores are kept as they are
-                      words({9, 0x7777, 0x8000, 0xFFFE, 0x1234, 0, 0xFFFF}), words({0xFFFF, 0, 0, 0, 0, 65535, 3})),
-    [](const auto& info) { return "Contents" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Contents, PresentFile,
+                         ::testing::Values(words({3, 5, 0x220, 7, 1, 44100, 10}), words({2, 1, 0x530, 11, 0, 22050, 9}),
+                                           words({4, 1, 0xFFFF, 0xFFFF, 0xFFFF, 44100, 0}),
+                                           words({0, 1, 0x240, 0xFFFF, 0xFFFF, 44100, 8}),
+                                           // values the set-up never stores are kept as they are
+                                           words({9, 0x7777, 0x8000, 0xFFFE, 0x1234, 0, 0xFFFF}),
+                                           words({0xFFFF, 0, 0, 0, 0, 65535, 3})),
+                         [](const auto& info) { return "Contents" + std::to_string(info.index); });
 
 TEST_F(ConfigFileTest, LongerFileIsCutToFourteenBytes) {
     std::vector<uint8_t> bytes = words({1, 3, 0x388, 5, 3, 32000, 6});
@@ -165,40 +165,39 @@ void load() { music::soundLoadConfig("midas.cfg"); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FileError,
-    ::testing::Values(
-        FileErrorCase{"ReadOnlyFile",
-                      [] {
-                          writeFile("midas.cfg", words({4, 1, 0xFFFF, 0xFFFF, 0xFFFF, 44100, 0}));
-                          chmod("midas.cfg", 0444);
-                      },
-                      save, "MIDAS Error: Access denied"},
-        FileErrorCase{"ReadOnlyFolder", [] { chmod(".", 0555); }, save, "MIDAS Error: Access denied"},
-        FileErrorCase{"FullDisk", [] {},
-                      [] {
-                          const FileSizeLimit full(0);
-                          save();
-                      },
-                      "MIDAS Error: Disk full"},
-        FileErrorCase{"FolderInTheWayOfSaving", [] { mkdir("midas.cfg", 0755); }, save,
-                      "MIDAS Error: Unable to write file"},
-        FileErrorCase{"UnreadableFile",
-                      [] {
-                          writeFile("midas.cfg", words({4, 1, 0xFFFF, 0xFFFF, 0xFFFF, 44100, 0}));
-                          chmod("midas.cfg", 0);
-                      },
-                      load, "MIDAS Error: Access denied"},
-        FileErrorCase{"FolderInTheWayOfLoading", [] { mkdir("midas.cfg", 0755); }, load,
-                      "MIDAS Error: Unable to read file"},
-        FileErrorCase{"MissingFile", [] {}, load, "MIDAS Error: File does not exist"},
-        // nothing that is not a plain file is read or written, and nothing waits on one
-        FileErrorCase{"FifoInTheWayOfSaving", [] { mkfifo("midas.cfg", 0644); }, save,
-                      "MIDAS Error: Unable to write file"},
-        FileErrorCase{"FifoInTheWayOfLoading", [] { mkfifo("midas.cfg", 0644); }, load,
-                      "MIDAS Error: Unable to read file"},
-        FileErrorCase{"DeviceInTheWayOfSaving", [] { symlink("/dev/full", "midas.cfg"); }, save,
-                      "MIDAS Error: Unable to write file"},
-        FileErrorCase{"DeviceInTheWayOfLoading", [] { symlink("/dev/zero", "midas.cfg"); }, load,
-                      "MIDAS Error: Unable to read file"}),
+    ::testing::Values(FileErrorCase{"ReadOnlyFile",
+                                    [] {
+                                        writeFile("midas.cfg", words({4, 1, 0xFFFF, 0xFFFF, 0xFFFF, 44100, 0}));
+                                        chmod("midas.cfg", 0444);
+                                    },
+                                    save, "MIDAS Error: Access denied"},
+                      FileErrorCase{"ReadOnlyFolder", [] { chmod(".", 0555); }, save, "MIDAS Error: Access denied"},
+                      FileErrorCase{"FullDisk", [] {},
+                                    [] {
+                                        const FileSizeLimit full(0);
+                                        save();
+                                    },
+                                    "MIDAS Error: Disk full"},
+                      FileErrorCase{"FolderInTheWayOfSaving", [] { mkdir("midas.cfg", 0755); }, save,
+                                    "MIDAS Error: Unable to write file"},
+                      FileErrorCase{"UnreadableFile",
+                                    [] {
+                                        writeFile("midas.cfg", words({4, 1, 0xFFFF, 0xFFFF, 0xFFFF, 44100, 0}));
+                                        chmod("midas.cfg", 0);
+                                    },
+                                    load, "MIDAS Error: Access denied"},
+                      FileErrorCase{"FolderInTheWayOfLoading", [] { mkdir("midas.cfg", 0755); }, load,
+                                    "MIDAS Error: Unable to read file"},
+                      FileErrorCase{"MissingFile", [] {}, load, "MIDAS Error: File does not exist"},
+                      // nothing that is not a plain file is read or written, and nothing waits on one
+                      FileErrorCase{"FifoInTheWayOfSaving", [] { mkfifo("midas.cfg", 0644); }, save,
+                                    "MIDAS Error: Unable to write file"},
+                      FileErrorCase{"FifoInTheWayOfLoading", [] { mkfifo("midas.cfg", 0644); }, load,
+                                    "MIDAS Error: Unable to read file"},
+                      FileErrorCase{"DeviceInTheWayOfSaving", [] { symlink("/dev/full", "midas.cfg"); }, save,
+                                    "MIDAS Error: Unable to write file"},
+                      FileErrorCase{"DeviceInTheWayOfLoading", [] { symlink("/dev/zero", "midas.cfg"); }, load,
+                                    "MIDAS Error: Unable to read file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct FailedRewriteCase {
@@ -231,7 +230,8 @@ TEST_P(FailedRewrite, LeavesTheOldFileWholeOrNoFile) {
 
 INSTANTIATE_TEST_SUITE_P(Files, FailedRewrite,
                          ::testing::Values(FailedRewriteCase{"FirstStart", std::nullopt},
-                                           FailedRewriteCase{"FilePresent", words({4, 1, 0xFFFF, 0xFFFF, 0xFFFF, 44100, 0})}),
+                                           FailedRewriteCase{"FilePresent",
+                                                             words({4, 1, 0xFFFF, 0xFFFF, 0xFFFF, 44100, 0})}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ConfigBytes, EncodingIsSevenLittleEndianWordsInOrder) {

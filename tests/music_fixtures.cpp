@@ -31,8 +31,8 @@ std::vector<uint8_t> makeMod(const ModShape& shape) {
     const size_t sample = 20;
     std::copy_n("square", 6, b.begin() + sample);
     put16be(b, sample + 22, shape.sampleWords);
-    b[sample + 25] = 64;                              // volume
-    put16be(b, sample + 28, shape.sampleWords);       // loop the whole sample
+    b[sample + 25] = 64;                         // volume
+    put16be(b, sample + 28, shape.sampleWords);  // loop the whole sample
     for (int i = 1; i < 31; ++i) put16be(b, 20 + i * 30 + 28, 1);
     b[950] = static_cast<uint8_t>(shape.patterns);
     b[951] = 127;
@@ -62,9 +62,18 @@ S3mModule makeS3m(const S3mShape& shape) {
     for (const S3mBlock block : shape.layout) {
         at = paragraphAfter(at);
         switch (block) {
-        case S3mBlock::Instrument: m.instrumentAt = at; at += 80; break;
-        case S3mBlock::Pattern: m.patternAt = at; at += m.patternBytes; break;
-        case S3mBlock::Sample: m.sampleAt = at; at += m.sampleBytes; break;
+        case S3mBlock::Instrument:
+            m.instrumentAt = at;
+            at += 80;
+            break;
+        case S3mBlock::Pattern:
+            m.patternAt = at;
+            at += m.patternBytes;
+            break;
+        case S3mBlock::Sample:
+            m.sampleAt = at;
+            at += m.sampleBytes;
+            break;
         }
     }
     std::vector<uint8_t>& b = m.bytes;

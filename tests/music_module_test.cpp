@@ -109,18 +109,29 @@ INSTANTIATE_TEST_SUITE_P(
     Mod, DamagedModule,
     ::testing::Values(
         DamagedCase{"Whole", [] { return makeMod(); }, Player::Mod, ""},
-        DamagedCase{"TrailingBytes", [] { auto b = makeMod(); b.resize(b.size() + 100, 0); return b; }, Player::Mod, ""},
+        DamagedCase{"TrailingBytes",
+                    [] {
+                        auto b = makeMod();
+                        b.resize(b.size() + 100, 0);
+                        return b;
+                    },
+                    Player::Mod, ""},
         DamagedCase{"Empty", [] { return std::vector<uint8_t>{}; }, Player::Mod, EndOfFile},
         DamagedCase{"InSampleRecords", [] { return cut(makeMod(), 500); }, Player::Mod, EndOfFile},
         DamagedCase{"BeforeTag", [] { return cut(makeMod(), ModHeaderBytes - 1); }, Player::Mod, EndOfFile},
         DamagedCase{"HeaderOnly", [] { return cut(makeMod(), ModHeaderBytes); }, Player::Mod, EndOfFile},
         DamagedCase{"InPatterns", [] { return cut(makeMod(), ModHeaderBytes + 300); }, Player::Mod, EndOfFile},
         DamagedCase{"InLastPattern",
-                    [] { return cut(makeMod({.patterns = 3}), ModHeaderBytes + 3 * ModPatternBytes - 1); },
-                    Player::Mod, EndOfFile},
+                    [] { return cut(makeMod({.patterns = 3}), ModHeaderBytes + 3 * ModPatternBytes - 1); }, Player::Mod,
+                    EndOfFile},
         DamagedCase{"BeforeSamples", [] { return cut(makeMod(), ModHeaderBytes + ModPatternBytes); }, Player::Mod,
                     EndOfFile},
-        DamagedCase{"InSample", [] { auto b = makeMod(); return cut(b, b.size() - 1); }, Player::Mod, EndOfFile},
+        DamagedCase{"InSample",
+                    [] {
+                        auto b = makeMod();
+                        return cut(b, b.size() - 1);
+                    },
+                    Player::Mod, EndOfFile},
         // patterns counted up to the highest number anywhere in the order table
         DamagedCase{"HighOrderBeyondSongLength", [] { return modWith(952 + 100, 2); }, Player::Mod, EndOfFile},
         DamagedCase{"Garbage", [] { return garbage(5000); }, Player::Mod, Invalid},
@@ -154,13 +165,11 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"PatternEndsTheFile",
                     s3mCut(PatternLast, [](const S3mModule& m) { return m.patternAt + m.patternBytes; }), Player::S3m,
                     ""},
-        DamagedCase{"InSample",
-                    s3mCut(SampleLast, [](const S3mModule& m) { return m.sampleAt + m.sampleBytes - 1; }),
+        DamagedCase{"InSample", s3mCut(SampleLast, [](const S3mModule& m) { return m.sampleAt + m.sampleBytes - 1; }),
                     Player::S3m, EndOfFile},
         // 16-bit stereo data is four times the length in frames
-        DamagedCase{"InStereo16Sample",
-                    s3mCut(Stereo16Last, [](const S3mModule& m) { return m.sampleAt + 64 * 3; }), Player::S3m,
-                    EndOfFile},
+        DamagedCase{"InStereo16Sample", s3mCut(Stereo16Last, [](const S3mModule& m) { return m.sampleAt + 64 * 3; }),
+                    Player::S3m, EndOfFile},
         DamagedCase{"Garbage", [] { return garbage(5000); }, Player::S3m, Invalid},
         DamagedCase{"NoSignature", [] { return s3mWith(44, 'X'); }, Player::S3m, Invalid},
         DamagedCase{"NotTheS3mType", [] { return s3mWith(29, 17); }, Player::S3m, Invalid},
@@ -189,7 +198,9 @@ INSTANTIATE_TEST_SUITE_P(Tags, ModTag,
                          [](const auto& info) {
                              std::string name;
                              for (const char c : std::string(info.param.tag))
-                                 name += c == '.' ? std::string("Dot") : c == '!' ? std::string("Bang") : std::string(1, c);
+                                 name += c == '.'   ? std::string("Dot")
+                                         : c == '!' ? std::string("Bang")
+                                                    : std::string(1, c);
                              return name;
                          });
 
@@ -227,19 +238,20 @@ TEST_P(UnreadableModule, EndsTheProcessWithTheFileError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, UnreadableModule,
-    ::testing::Values(FileCase{"Missing", [] {}, "MIDAS Error: File does not exist"},
-                      FileCase{"NoReadPermission",
-                               [] {
-                                   writeFile("tune.mod", makeMod());
-                                   chmod("tune.mod", 0);
-                               },
-                               "MIDAS Error: Access denied"},
-                      FileCase{"Folder", [] { mkdir("tune.mod", 0755); }, "MIDAS Error: Unable to read file"},
-                      FileCase{"DanglingLink", [] { symlink("nowhere.mod", "tune.mod"); }, "MIDAS Error: File does not exist"},
-                      // nothing that is not a plain file is read, and nothing waits on one
-                      FileCase{"Fifo", [] { mkfifo("tune.mod", 0644); }, "MIDAS Error: Unable to read file"},
-                      FileCase{"EndlessDevice", [] { symlink("/dev/zero", "tune.mod"); }, "MIDAS Error: Unable to read file"},
-                      FileCase{"EmptyDevice", [] { symlink("/dev/null", "tune.mod"); }, "MIDAS Error: Unable to read file"}),
+    ::testing::Values(
+        FileCase{"Missing", [] {}, "MIDAS Error: File does not exist"},
+        FileCase{"NoReadPermission",
+                 [] {
+                     writeFile("tune.mod", makeMod());
+                     chmod("tune.mod", 0);
+                 },
+                 "MIDAS Error: Access denied"},
+        FileCase{"Folder", [] { mkdir("tune.mod", 0755); }, "MIDAS Error: Unable to read file"},
+        FileCase{"DanglingLink", [] { symlink("nowhere.mod", "tune.mod"); }, "MIDAS Error: File does not exist"},
+        // nothing that is not a plain file is read, and nothing waits on one
+        FileCase{"Fifo", [] { mkfifo("tune.mod", 0644); }, "MIDAS Error: Unable to read file"},
+        FileCase{"EndlessDevice", [] { symlink("/dev/zero", "tune.mod"); }, "MIDAS Error: Unable to read file"},
+        FileCase{"EmptyDevice", [] { symlink("/dev/null", "tune.mod"); }, "MIDAS Error: Unable to read file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ModuleLoadTest, AFailedLoadShutsTheKitDown) {

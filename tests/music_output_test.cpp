@@ -98,7 +98,8 @@ TEST_P(FramesDue, TheSourceIsPulledForExactlyTheFramesDueAtEveryRefresh) {
     std::vector<uint64_t> pulledAtRefresh;
     host.schedule(c.openAtUs, [&] {
         const AudioFormat format{c.rate, 16, 2};
-        ASSERT_TRUE(platform::openAudioOutput(format, [&](uint8_t*, int bytes) { pulled += static_cast<uint64_t>(bytes) / 4; }));
+        ASSERT_TRUE(platform::openAudioOutput(
+            format, [&](uint8_t*, int bytes) { pulled += static_cast<uint64_t>(bytes) / 4; }));
     });
     host.addFrameObserver([&](uint64_t) { pulledAtRefresh.push_back(pulled); });
     runFrames(c.frames);
@@ -114,8 +115,7 @@ TEST_P(FramesDue, TheSourceIsPulledForExactlyTheFramesDueAtEveryRefresh) {
 
 INSTANTIATE_TEST_SUITE_P(Rates, FramesDue,
                          ::testing::Values(DueCase{44100, 0, 120}, DueCase{11025, 0, 61}, DueCase{22050, 5000, 30},
-                                           DueCase{65535, 1234, 90}, DueCase{4000, 16000, 45},
-                                           DueCase{38000, 0, 7}),
+                                           DueCase{65535, 1234, 90}, DueCase{4000, 16000, 45}, DueCase{38000, 0, 7}),
                          [](const auto& info) {
                              return "Rate" + std::to_string(info.param.rate) + "OpenedAt" +
                                     std::to_string(info.param.openAtUs) + "us";
@@ -145,7 +145,8 @@ TEST_F(VirtualOutputTest, AnUnwritableRecordingKeepsTheOutputShut) {
 TEST_F(VirtualOutputTest, WithoutARecordingNothingIsWritten) {
     useAudio(true, "");
     uint64_t pulled = 0;
-    ASSERT_TRUE(platform::openAudioOutput(AudioFormat{8000, 8, 1}, [&](uint8_t*, int bytes) { pulled += static_cast<uint64_t>(bytes); }));
+    ASSERT_TRUE(platform::openAudioOutput(AudioFormat{8000, 8, 1},
+                                          [&](uint8_t*, int bytes) { pulled += static_cast<uint64_t>(bytes); }));
     runFrames(60);
     EXPECT_TRUE(platform::closeAudioOutput());
     EXPECT_EQ(pulled, 8000u);
@@ -154,7 +155,8 @@ TEST_F(VirtualOutputTest, WithoutARecordingNothingIsWritten) {
 
 TEST_F(VirtualOutputTest, TheLockHoldsTheSourceBackUntilTheNextRefresh) {
     uint64_t pulled = 0;
-    ASSERT_TRUE(platform::openAudioOutput(AudioFormat{6000, 16, 1}, [&](uint8_t*, int bytes) { pulled += static_cast<uint64_t>(bytes) / 2; }));
+    ASSERT_TRUE(platform::openAudioOutput(AudioFormat{6000, 16, 1},
+                                          [&](uint8_t*, int bytes) { pulled += static_cast<uint64_t>(bytes) / 2; }));
     {
         const platform::AudioOutputLock lock;
         runFrames(3);
@@ -211,8 +213,9 @@ TEST_P(Mixer, RendersTheTuneInTheFormatAndSilenceWithoutOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, Mixer,
-                         ::testing::Values(AudioFormat{44100, 16, 2}, AudioFormat{11025, 8, 1}, AudioFormat{22050, 8, 2},
-                                           AudioFormat{8000, 16, 1}, AudioFormat{65535, 16, 2}, AudioFormat{4000, 8, 1},
+                         ::testing::Values(AudioFormat{44100, 16, 2}, AudioFormat{11025, 8, 1},
+                                           AudioFormat{22050, 8, 2}, AudioFormat{8000, 16, 1},
+                                           AudioFormat{65535, 16, 2}, AudioFormat{4000, 8, 1},
                                            AudioFormat{60000, 8, 1}),
                          [](const auto& info) {
                              return std::to_string(info.param.rate) + "Hz" + std::to_string(info.param.bits) + "Bit" +

@@ -31,7 +31,9 @@ protected:
         }));
         runFrames(frames);
     }
-    void close() { ASSERT_FALSE(runToEnd([] { music::soundClose(); })); }
+    void close() {
+        ASSERT_FALSE(runToEnd([] { music::soundClose(); }));
+    }
 
     music::ModuleHandle module = 0;
 };
@@ -73,25 +75,24 @@ TEST_P(OutputFormat, RecordsExactlyOneSecondInTheConfiguredFormat) {
 
 INSTANTIATE_TEST_SUITE_P(
     Configurations, OutputFormat,
-    ::testing::Values(
-        FormatCase{"Sb16Best", {3, 5, 0x220, 7, 1, 44100, 0}, 44100, 16, 2},
-        FormatCase{"Sb16EightBitMono", {3, 5, 0x220, 7, 1, 11025, 5}, 11025, 8, 1},
-        FormatCase{"SbProEightBitStereo", {3, 4, 0x220, 5, 1, 22050, 6}, 22050, 8, 2},
-        FormatCase{"Pas16SixteenBitMono", {1, 3, 0x388, 10, 5, 8000, 9}, 8000, 16, 1},
-        FormatCase{"UltraSound", {0, 1, 0x240, -1, -1, 44100, 10}, 44100, 16, 2},
-        FormatCase{"SoundSystemAbovePlayerRate", {2, 1, 0x530, 11, 0, 65535, 10}, 65535, 16, 2},
-        FormatCase{"Detected", {-1, -1, -1, -1, -1, 44100, 0}, 44100, 16, 2},
-        FormatCase{"Sb10AtTheLowestRate", {3, 1, 0x220, 7, 1, 4000, 5}, 4000, 8, 1},
-        // what the set-up never stores plays as the nearest sensible setting
-        FormatCase{"RateZero", {3, 5, 0x220, 7, 1, 0, 10}, 44100, 16, 2},
-        FormatCase{"RateTooLow", {3, 5, 0x220, 7, 1, 100, 10}, 4000, 16, 2},
-        FormatCase{"UnknownDevice", {9, 5, 0x220, 7, 1, 22050, 10}, 22050, 16, 2},
-        FormatCase{"NegativeDevice", {-7, 2, 0x220, 7, 1, 22050, 10}, 22050, 8, 1},
-        FormatCase{"CardTypeBeyondList", {3, 40, 0x220, 7, 1, 22050, 5}, 22050, 8, 1},
-        FormatCase{"ModeBitsBoth", {3, 5, 0x220, 7, 1, 22050, 15}, 22050, 16, 2},
-        FormatCase{"ModeBitsOdd", {3, 5, 0x220, 7, 1, 22050, 0xFFF1}, 22050, 16, 1},
-        FormatCase{"SixteenBitOnAnEightBitCard", {3, 1, 0x220, 7, 1, 22050, 10}, 22050, 8, 1},
-        FormatCase{"EightBitOnUltraSound", {0, 1, 0x240, -1, -1, 22050, 6}, 22050, 16, 2}),
+    ::testing::Values(FormatCase{"Sb16Best", {3, 5, 0x220, 7, 1, 44100, 0}, 44100, 16, 2},
+                      FormatCase{"Sb16EightBitMono", {3, 5, 0x220, 7, 1, 11025, 5}, 11025, 8, 1},
+                      FormatCase{"SbProEightBitStereo", {3, 4, 0x220, 5, 1, 22050, 6}, 22050, 8, 2},
+                      FormatCase{"Pas16SixteenBitMono", {1, 3, 0x388, 10, 5, 8000, 9}, 8000, 16, 1},
+                      FormatCase{"UltraSound", {0, 1, 0x240, -1, -1, 44100, 10}, 44100, 16, 2},
+                      FormatCase{"SoundSystemAbovePlayerRate", {2, 1, 0x530, 11, 0, 65535, 10}, 65535, 16, 2},
+                      FormatCase{"Detected", {-1, -1, -1, -1, -1, 44100, 0}, 44100, 16, 2},
+                      FormatCase{"Sb10AtTheLowestRate", {3, 1, 0x220, 7, 1, 4000, 5}, 4000, 8, 1},
+                      // what the set-up never stores plays as the nearest sensible setting
+                      FormatCase{"RateZero", {3, 5, 0x220, 7, 1, 0, 10}, 44100, 16, 2},
+                      FormatCase{"RateTooLow", {3, 5, 0x220, 7, 1, 100, 10}, 4000, 16, 2},
+                      FormatCase{"UnknownDevice", {9, 5, 0x220, 7, 1, 22050, 10}, 22050, 16, 2},
+                      FormatCase{"NegativeDevice", {-7, 2, 0x220, 7, 1, 22050, 10}, 22050, 8, 1},
+                      FormatCase{"CardTypeBeyondList", {3, 40, 0x220, 7, 1, 22050, 5}, 22050, 8, 1},
+                      FormatCase{"ModeBitsBoth", {3, 5, 0x220, 7, 1, 22050, 15}, 22050, 16, 2},
+                      FormatCase{"ModeBitsOdd", {3, 5, 0x220, 7, 1, 22050, 0xFFF1}, 22050, 16, 1},
+                      FormatCase{"SixteenBitOnAnEightBitCard", {3, 1, 0x220, 7, 1, 22050, 10}, 22050, 8, 1},
+                      FormatCase{"EightBitOnUltraSound", {0, 1, 0x240, -1, -1, 22050, 6}, 22050, 16, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlaybackTest, TheIssuesTunesLoadAndSoundThroughTheViewersRoutines) {

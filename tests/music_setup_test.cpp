@@ -2,8 +2,8 @@
 // entry boxes, and the window's close button.
 #include <algorithm>
 
-#include "devices/vga.h"
 #include "devices/scanout.h"
+#include "devices/vga.h"
 #include "music_support.h"
 #include "soundkit/sound_kit.h"
 
@@ -71,7 +71,8 @@ Look look() {
     // The highlighted row: the framed row whose inner cells carry an attribute of their own.
     std::vector<int> framed;
     for (int r = 0; r < platform::TextRows; ++r)
-        if (!innerText(r).empty() && std::find(QuestionTitles.begin(), QuestionTitles.end(), innerText(r)) == QuestionTitles.end())
+        if (!innerText(r).empty() &&
+            std::find(QuestionTitles.begin(), QuestionTitles.end(), innerText(r)) == QuestionTitles.end())
             framed.push_back(r);
     for (const int r : framed) {
         const std::string text = screenRow(r);
@@ -150,17 +151,17 @@ TEST_F(SetupScreenTest, UpAndDownStopAtTheEndsOfTheList) {
 }
 
 TEST_F(SetupScreenTest, EveryAnswerOfTheSoundBlaster16IsStored) {
-    typeKeys({KeyReturn});                                  // Sound Blaster 16, detected
+    typeKeys({KeyReturn});  // Sound Blaster 16, detected
     lookNow();
-    typeKeys({KeyDown, KeyReturn});                         // 220h
+    typeKeys({KeyDown, KeyReturn});  // 220h
     lookNow();
     typeKeys({KeyDown, KeyDown, KeyDown, KeyDown, KeyReturn});  // IRQ 7
     lookNow();
-    typeKeys({KeyDown, KeyReturn});                         // DMA 1
+    typeKeys({KeyDown, KeyReturn});  // DMA 1
     lookNow();
-    typeKeys({KeyUp, KeyUp, KeyUp, KeyReturn});             // 22050 Hz, up from 44100 Hz
+    typeKeys({KeyUp, KeyUp, KeyUp, KeyReturn});  // 22050 Hz, up from 44100 Hz
     lookNow();
-    typeKeys({KeyUp, KeyReturn});                           // 16-bit mono, up from the best mode
+    typeKeys({KeyUp, KeyReturn});  // 16-bit mono, up from the best mode
     EXPECT_EQ(configure(), 1);
     const SoundConfig& c = music::soundConfig;
     EXPECT_EQ(c.deviceNumber, 3);
@@ -218,7 +219,7 @@ TEST_P(QuestionsOfACard, AreAskedInOrderWithTheDeviceLists) {
         const std::vector<std::string> items(seen.rows.begin() + 1, seen.rows.end());
         const std::vector<std::string>* expected = seen.question == "Select output mode" ? &card.outputModes
                                                    : seen.question == "Select Sound Card I/O Port Address" ? &card.ports
-                                                   : seen.question == "Select Sound Card IRQ Number"        ? &irqs
+                                                   : seen.question == "Select Sound Card IRQ Number"       ? &irqs
                                                    : seen.question == "Select Sound Card DMA Channel Number" ? &dmas
                                                                                                              : &rates;
         EXPECT_EQ(items, *expected) << seen.question;
@@ -234,9 +235,20 @@ const std::vector<std::string> SbPorts = {"210h", "220h", "230h", "240h", "250h"
 INSTANTIATE_TEST_SUITE_P(
     Cards, QuestionsOfACard,
     ::testing::Values(
-        CardQuestions{"UltraSound", 0, 0, 1, {"Select Sound Card I/O Port Address", "Select output mode"},
-                      {"16-bit mono", "16-bit stereo"}, {"210h", "220h", "230h", "240h", "250h", "260h", "Other"}},
-        CardQuestions{"ProAudio", 1, 1, 1, AllQuestions, {"8-bit mono", "8-bit stereo"}, {"388h", "384h", "38Ch", "288h", "Other"}},
+        CardQuestions{"UltraSound",
+                      0,
+                      0,
+                      1,
+                      {"Select Sound Card I/O Port Address", "Select output mode"},
+                      {"16-bit mono", "16-bit stereo"},
+                      {"210h", "220h", "230h", "240h", "250h", "260h", "Other"}},
+        CardQuestions{"ProAudio",
+                      1,
+                      1,
+                      1,
+                      AllQuestions,
+                      {"8-bit mono", "8-bit stereo"},
+                      {"388h", "384h", "38Ch", "288h", "Other"}},
         CardQuestions{"ProAudio16", 3, 1, 3, AllQuestions, FourModes, {"388h", "384h", "38Ch", "288h", "Other"}},
         CardQuestions{"SoundSystem", 4, 2, 1, AllQuestions, FourModes, {"530h", "604h", "E80h", "F40h", "Other"}},
         CardQuestions{"SoundBlaster10", 5, 3, 1, AllQuestions, {"8-bit mono"}, SbPorts},
@@ -247,9 +259,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SetupScreenTest, EscapeLaterKeepsTheAnswersGivenAndAsksNoMore) {
-    typeKeys({KeyUp, KeyReturn});                   // Sound Blaster Pro
+    typeKeys({KeyUp, KeyReturn});                      // Sound Blaster Pro
     typeKeys({KeyDown, KeyDown, KeyDown, KeyReturn});  // 240h
-    typeKeys({KeyEscape});                          // at the IRQ
+    typeKeys({KeyEscape});                             // at the IRQ
     EXPECT_EQ(configure(), 0);
     const SoundConfig& c = music::soundConfig;
     EXPECT_EQ(c.deviceNumber, 3);

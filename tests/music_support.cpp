@@ -24,7 +24,9 @@ namespace musictest {
 namespace {
 
 uint16_t get16le(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
-uint32_t get32le(const std::vector<uint8_t>& b, size_t at) { return get16le(b, at) | uint32_t{get16le(b, at + 2)} << 16; }
+uint32_t get32le(const std::vector<uint8_t>& b, size_t at) {
+    return get16le(b, at) | uint32_t{get16le(b, at + 2)} << 16;
+}
 
 // Standard output sent to a pipe for as long as one lives: a pipe, so that a file size limit that a test
 // sets does not cut the kit's line short. The kit's lines stay far below the pipe's capacity.
@@ -140,13 +142,15 @@ void KitTest::runFrames(int frames) {
 
 std::string screenRow(int row) {
     std::string text;
-    for (int c = 0; c < platform::TextColumns; ++c) text.push_back(static_cast<char>(platform::vga().textCell(c, row) & 0xFF));
+    for (int c = 0; c < platform::TextColumns; ++c)
+        text.push_back(static_cast<char>(platform::vga().textCell(c, row) & 0xFF));
     return text;
 }
 
 std::vector<uint8_t> rowAttributes(int row) {
     std::vector<uint8_t> attributes;
-    for (int c = 0; c < platform::TextColumns; ++c) attributes.push_back(static_cast<uint8_t>(platform::vga().textCell(c, row) >> 8));
+    for (int c = 0; c < platform::TextColumns; ++c)
+        attributes.push_back(static_cast<uint8_t>(platform::vga().textCell(c, row) >> 8));
     return attributes;
 }
 

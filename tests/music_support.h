@@ -1,5 +1,6 @@
 // What the sound kit's tests share: a scratch folder per test, the headless machine with virtual audio,
-// running a kit call that ends the process, keys typed at virtual times, and reading back the WAV files the virtual output writes.
+// running a kit call that ends the process, keys typed at virtual times, and reading back the WAV files the virtual
+// output writes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ enum HostKey : int {
     KeyEscape = 41,
     KeyBackspace = 42,
 };
-int digitKey(int digit);   // 0-9
+int digitKey(int digit);     // 0-9
 int letterKey(char letter);  // a-z
 
 // How a call that ended the process ended.

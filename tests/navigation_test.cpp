@@ -50,9 +50,10 @@ TEST_F(Navigation, DownMovesTheBandOneEntryAndEnterOpensIt) {
     viewer.script("1500 close");
     EXPECT_EQ(viewer.run(), 0);
     EXPECT_EQ(seen[900].topLine, 1);
-    EXPECT_EQ(windowDifferences(viewer.frame("one-down"), expectedWindow(menuLines(), restingSlots(1260, 1, 68), 1260, true),
-                                builtin::initialPalette),
-              0);
+    EXPECT_EQ(
+        windowDifferences(viewer.frame("one-down"), expectedWindow(menuLines(), restingSlots(1260, 1, 68), 1260, true),
+                          builtin::initialPalette),
+        0);
     EXPECT_EQ(seen[1300].mode, ViewMode::Article);
     EXPECT_EQ(std::string(viewerState.currentFileName.data()), "edito.doc");
 }
@@ -86,7 +87,7 @@ TEST_F(Navigation, EscReturnsToTheSameEntryAndAHeldEscDoesNotQuit) {
     EXPECT_EQ(windowDifferences(viewer.frame("back"), expectedWindow(menuLines(), restingSlots(0, 23, 68), 0, true),
                                 builtin::initialPalette),
               0);
-    EXPECT_LT(viewer.machine.nowMicroseconds(), 3100'000u);  // the second press quit
+    EXPECT_LT(viewer.machine.nowMicroseconds(), 3100'000u);      // the second press quit
     EXPECT_EQ(platform::vga().mode(), platform::TextMode80x25);  // the mode the run started in
 }
 
@@ -106,19 +107,20 @@ TEST_F(Navigation, LineKeysStopAtTheLimits) {
 
 TEST_F(Navigation, PageKeysClampAndMoveOnePagePerPress) {
     // tp5_res.doc, 345 lines: the band reaches it at topLine 34.
-    viewer.script(tap(300, "PageDown") + "\n" + tap(400, "Down") + "\n" + tap(600, "Down") + "\n" + tap(800, "Down") + "\n" +
-                  tap(1000, "Down") + "\n" + tap(1200, "Down") + "\n" + tap(1400, "Down") + "\n" + tap(1600, "Down") + "\n" +
-                  tap(1800, "Down") + "\n" + tap(2000, "Down") + "\n" + tap(2200, "Down") + "\n" + tap(2400, "Down"));
+    viewer.script(tap(300, "PageDown") + "\n" + tap(400, "Down") + "\n" + tap(600, "Down") + "\n" + tap(800, "Down") +
+                  "\n" + tap(1000, "Down") + "\n" + tap(1200, "Down") + "\n" + tap(1400, "Down") + "\n" +
+                  tap(1600, "Down") + "\n" + tap(1800, "Down") + "\n" + tap(2000, "Down") + "\n" + tap(2200, "Down") +
+                  "\n" + tap(2400, "Down"));
     sample(2700);
     viewer.script(tap(2800, "Return"));
     struct Step {
         const char* key;
         int16_t expected;
     };
-    const Step steps[] = {{"PageDown", 23}, {"PageUp", 0},   {"Down", 1},      {"Down", 2},      {"Down", 3},
-                          {"Down", 4},      {"Down", 5},     {"PageUp", 0},    {"End", 321},     {"PageDown", 321},
-                          {"PageUp", 298},  {"Home", 0},     {"PageUp", 0},    {"End", 321},     {"Up", 320},
-                          {"PageDown", 321}};
+    const Step steps[] = {{"PageDown", 23}, {"PageUp", 0},     {"Down", 1},     {"Down", 2},
+                          {"Down", 3},      {"Down", 4},       {"Down", 5},     {"PageUp", 0},
+                          {"End", 321},     {"PageDown", 321}, {"PageUp", 298}, {"Home", 0},
+                          {"PageUp", 0},    {"End", 321},      {"Up", 320},     {"PageDown", 321}};
     uint64_t t = 3000;
     for (const Step& step : steps) {
         viewer.script(tap(t, step.key));

@@ -1,6 +1,7 @@
 // SAVE and PRINT on the real viewer: what arrives at the spooler's backend, a screen rebuilt whatever the
 // spooler says, a bound on a spooler that never answers, the menu where both do nothing, and what a save
 // leaves in the folder when it succeeds, when the name is taken, and when it fails.
+#include <cups/ipp.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
@@ -10,7 +11,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <cups/ipp.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -43,7 +43,8 @@ std::string articleFile(const std::string& name) { return readFile(fs::path(ARTI
 
 uint32_t storedSize(const std::string& name) {
     for (const auto& record : builtin::articleDirectory)
-        if (std::string(record.name.data(), strnlen(record.name.data(), record.name.size())) == name) return record.size;
+        if (std::string(record.name.data(), strnlen(record.name.data(), record.name.size())) == name)
+            return record.size;
     ADD_FAILURE() << name << " is not in the directory";
     return 0;
 }
@@ -135,7 +136,8 @@ struct ArticleRow {
 };
 
 // The first and last entries, a name of all twelve characters, one with parentheses, the longest article.
-constexpr ArticleRow Articles[] = {{0, "help.doc"}, {4, "graphics.doc"}, {21, "mmc(3).doc"}, {34, "tp5_res.doc"}, {44, "balls.doc"}};
+constexpr ArticleRow Articles[] = {
+    {0, "help.doc"}, {4, "graphics.doc"}, {21, "mmc(3).doc"}, {34, "tp5_res.doc"}, {44, "balls.doc"}};
 
 TEST_F(PrintJob, TheBackendReceivesTheArticleFileByteForByte) {
     int jobId = 0;

@@ -99,7 +99,8 @@ void pointPrintClientsAt(const std::string& socketPath) {
 }
 
 std::string privateSpoolerUnavailable() {
-    if (::geteuid() != 0) return "the private spooler's backend must run as root, and only a root test can make that so";
+    if (::geteuid() != 0)
+        return "the private spooler's backend must run as root, and only a root test can make that so";
     for (const char* program : {"cupsd", "lpadmin", "cupsenable", "cupsaccept"})
         if (findProgram(program).empty()) return std::string(program) + " is not installed (package cups)";
     if (!fs::is_directory("/usr/lib/cups/daemon")) return "/usr/lib/cups/daemon is missing (package cups-daemon)";
@@ -117,9 +118,13 @@ PrivateSpooler::PrivateSpooler() : folder_(makeTemporaryFolder("diskmag-spooler"
     // Called without arguments the backend lists devices: it has none to offer.
     const fs::path backend = bin / "backend" / "testcopy";
     const std::string printed = (folder_ / "printed").string();
-    writeText(backend, "#!/bin/sh\n[ $# -eq 0 ] && exit 0\n"
-                       "if [ -n \"$6\" ]; then cat \"$6\"; else cat; fi > \"" + printed + "/.$1\" || exit 1\n"
-                       "mv \"" + printed + "/.$1\" \"" + printed + "/$1\"\n");
+    writeText(backend,
+              "#!/bin/sh\n[ $# -eq 0 ] && exit 0\n"
+              "if [ -n \"$6\" ]; then cat \"$6\"; else cat; fi > \"" +
+                  printed +
+                  "/.$1\" || exit 1\n"
+                  "mv \"" +
+                  printed + "/.$1\" \"" + printed + "/$1\"\n");
     fs::permissions(backend, fs::perms::owner_all);
 
     writeText(root / "cups-files.conf",
@@ -135,9 +140,9 @@ PrivateSpooler::PrivateSpooler() : folder_(makeTemporaryFolder("diskmag-spooler"
                                        "<Policy default>\n  <Limit All>\n    Order allow,deny\n    Allow all\n"
                                        "  </Limit>\n</Policy>\n");
 
-    daemon_ = spawn({findProgram("cupsd"), "-f", "-c", (root / "cupsd.conf").string(), "-s",
-                     (root / "cups-files.conf").string()},
-                    logs / "output");
+    daemon_ = spawn(
+        {findProgram("cupsd"), "-f", "-c", (root / "cupsd.conf").string(), "-s", (root / "cups-files.conf").string()},
+        logs / "output");
     const auto giveUp = std::chrono::steady_clock::now() + 10s;
     while (daemon_ > 0 && !socketAnswers(socketPath())) {
         int status = 0;
@@ -146,12 +151,12 @@ PrivateSpooler::PrivateSpooler() : folder_(makeTemporaryFolder("diskmag-spooler"
         std::this_thread::sleep_for(20ms);
     }
     const std::string server = socketPath();
-    const bool ready = daemon_ > 0 && socketAnswers(server) &&
-                       runToSuccess({findProgram("lpadmin"), "-h", server, "-p", QueueName, "-E", "-v", "testcopy:/",
-                                     "-m", "raw"},
-                                    logs / "output") &&
-                       runToSuccess({findProgram("lpadmin"), "-h", server, "-d", QueueName}, logs / "output") &&
-                       queueCommand("cupsaccept") && queueCommand("cupsenable");
+    const bool ready =
+        daemon_ > 0 && socketAnswers(server) &&
+        runToSuccess({findProgram("lpadmin"), "-h", server, "-p", QueueName, "-E", "-v", "testcopy:/", "-m", "raw"},
+                     logs / "output") &&
+        runToSuccess({findProgram("lpadmin"), "-h", server, "-d", QueueName}, logs / "output") &&
+        queueCommand("cupsaccept") && queueCommand("cupsenable");
     if (!ready) {
         const std::string complaint = readText(logs / "output") + readText(logs / "error_log");
         shutDown();
@@ -196,8 +201,8 @@ std::optional<std::string> PrivateSpooler::printout(int jobId, std::chrono::mill
 
 std::vector<int> PrivateSpooler::jobStates() const {
     std::vector<int> states;
-    http_t* http = httpConnect2(socketPath().c_str(), ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 5000,
-                                nullptr);
+    http_t* http =
+        httpConnect2(socketPath().c_str(), ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 5000, nullptr);
     if (!http) return states;
     cups_job_t* jobs = nullptr;
     const int count = cupsGetJobs2(http, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);

@@ -38,7 +38,9 @@ TEST(Screen, MenuAtStartShowsTheBandOverTheFirstEntry) {
     const platform::Frame& menu = viewer.frame("menu");
     ASSERT_EQ(menu.width, 640);
     ASSERT_EQ(menu.height, 480);
-    EXPECT_EQ(windowDifferences(menu, expectedWindow(menuLines(), restingSlots(0, 0, 68), 0, true), builtin::initialPalette), 0);
+    EXPECT_EQ(
+        windowDifferences(menu, expectedWindow(menuLines(), restingSlots(0, 0, 68), 0, true), builtin::initialPalette),
+        0);
     EXPECT_EQ(backgroundDifferences(menu, builtin::initialPalette), 0);
     // The band's rows 204-221 have colour 15 for ground; no other window row does.
     for (int y : {204, 221}) {
@@ -72,7 +74,9 @@ TEST(Screen, WholeWindowsAtTheTopLinesThePageKeysGive) {
     for (int top : {23, 54}) {
         SCOPED_TRACE(top);
         const auto& shot = viewer.frame("article-" + std::to_string(top));
-        EXPECT_EQ(windowDifferences(shot, expectedWindow(story, restingSlots(0, top, 78), 0, false), builtin::initialPalette), 0);
+        EXPECT_EQ(
+            windowDifferences(shot, expectedWindow(story, restingSlots(0, top, 78), 0, false), builtin::initialPalette),
+            0);
         EXPECT_EQ(backgroundDifferences(shot, builtin::initialPalette), 0);
     }
 }
@@ -85,7 +89,10 @@ protected:
         display::setUpScreen();
         display::drawBackground();
         machine.waitRetrace();  // past the first refresh, as the viewer is by the time it scrolls
-        machine.addFrameObserver([this](uint64_t) { shots.emplace_back(); platform::scanOut(platform::vga(), shots.back()); });
+        machine.addFrameObserver([this](uint64_t) {
+            shots.emplace_back();
+            platform::scanOut(platform::vga(), shots.back());
+        });
     }
 
     // Shows a text at a top line with the ring resting at ringTop.
@@ -156,7 +163,9 @@ TEST_F(ScrollSteps, EveryStepShowsTheRingFromItsOffset) {
         ASSERT_EQ(shots.size(), c.starts.size() + 1);
         for (size_t k = 0; k < c.starts.size(); ++k) {
             SCOPED_TRACE(k + 1);
-            EXPECT_EQ(windowDifferences(shots[k + 1], expectedWindow(lines, slots, c.starts[k], c.menu), builtin::initialPalette), 0);
+            EXPECT_EQ(windowDifferences(shots[k + 1], expectedWindow(lines, slots, c.starts[k], c.menu),
+                                        builtin::initialPalette),
+                      0);
         }
         EXPECT_EQ(viewerState.ringTop, c.newRingTop);
         EXPECT_EQ(viewerState.topLine, c.top);  // the loop, not the scroll, moves topLine

@@ -82,7 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Enter then Esc in the menu: the article opens and the menu comes back; the viewer goes on
         OrderCase{"EnterThenEscape",
-                  {{{SDL_SCANCODE_RETURN, Down}, {SDL_SCANCODE_RETURN, Up}, {SDL_SCANCODE_ESCAPE, Down},
+                  {{{SDL_SCANCODE_RETURN, Down},
+                    {SDL_SCANCODE_RETURN, Up},
+                    {SDL_SCANCODE_ESCAPE, Down},
                     {SDL_SCANCODE_ESCAPE, Up}}},
                   {{0x1C}, {0x9C, 0x01}, {0x81}, {}}},
         // Home tapped, then Down held: Down stays the latest event
@@ -162,9 +164,11 @@ TEST(SdlHostInput, EveryKindOfEventReachesTheConsole) {
     ASSERT_EQ(SDL_PushEvent(&key), 1);
     window->waitRetrace();
 
-    const std::vector<std::string> expected = {
-        "move 100 50", "move 320 240", "button 0 down", "move 321 241", "button 1 up", "move 0 0",
-        "button 2 down", "move 0 0", "button -1 down", "key " + std::to_string(SDL_SCANCODE_F2) + " down"};
+    const std::vector<std::string> expected = {"move 100 50",    "move 320 240",
+                                               "button 0 down",  "move 321 241",
+                                               "button 1 up",    "move 0 0",
+                                               "button 2 down",  "move 0 0",
+                                               "button -1 down", "key " + std::to_string(SDL_SCANCODE_F2) + " down"};
     EXPECT_EQ(console.events, expected);
     EXPECT_FALSE(window->closeRequested());
 }

@@ -57,12 +57,10 @@ TEST_F(TextLayout, CountsLineFeedsBeforeTheLastByteOfTheRange) {
         int16_t lines;
     };
     const Case cases[] = {
-        {"", 0, 1},
-        {"\n", 1, 1},            // an LF in the range's last byte is not counted
-        {"a\r\nb\r\n", 6, 2},    // counted over exactly its length
-        {"a\r\nb\r\n", 7, 3},    // counted over one byte more, as articles are
-        {"\n\n\n", 3, 3},
-        {"x", 1, 1},
+        {"", 0, 1},           {"\n", 1, 1},  // an LF in the range's last byte is not counted
+        {"a\r\nb\r\n", 6, 2},                // counted over exactly its length
+        {"a\r\nb\r\n", 7, 3},                // counted over one byte more, as articles are
+        {"\n\n\n", 3, 3},     {"x", 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.size());
@@ -158,7 +156,8 @@ TEST_F(TextLayout, WindowRedrawFillsTwentyThreeSlotsAndLeavesTheSpare) {
     useText(text);
     viewerState.renderLine = 2;
     display::renderWindowLines();
-    for (int k = 0; k < 23; ++k) EXPECT_TRUE(columnShows(SlotBytes * k, 0, static_cast<uint8_t>('A' + (k + 2) % 26))) << k;
+    for (int k = 0; k < 23; ++k)
+        EXPECT_TRUE(columnShows(SlotBytes * k, 0, static_cast<uint8_t>('A' + (k + 2) % 26))) << k;
     EXPECT_EQ(textRing[SlotBytes * 23], 0xAA);
     EXPECT_EQ(viewerState.renderLine, 25);
 }

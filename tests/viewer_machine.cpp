@@ -70,8 +70,8 @@ void HeadlessViewerTest::TearDown() { platform::setHost(nullptr); }
 uint32_t pixel(const platform::Frame& frame, int x, int y) { return frame.pixels.at(y * frame.width + x); }
 
 uint32_t paletteColour(const display::DacPalette& palette, int index) {
-    return uint32_t{platform::dacTo8Bit(palette[index * 3])} << 16 | uint32_t{platform::dacTo8Bit(palette[index * 3 + 1])} << 8 |
-           platform::dacTo8Bit(palette[index * 3 + 2]);
+    return uint32_t{platform::dacTo8Bit(palette[index * 3])} << 16 |
+           uint32_t{platform::dacTo8Bit(palette[index * 3 + 1])} << 8 | platform::dacTo8Bit(palette[index * 3 + 2]);
 }
 
 }  // namespace testing_support

@@ -2,13 +2,13 @@
 // tunes and a "midas.cfg" for no sound, driven by a replay script, with pictures kept in memory.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "devices/scanout.h"
 #include "hosts/headless/headless_host.h"

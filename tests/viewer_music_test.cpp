@@ -2,7 +2,6 @@
 // the very first step, MUSIC stepping the tunes from their starts, what a replay records, and the kit's
 // failures ending the run.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -67,7 +66,8 @@ TEST(ViewerMusic, AFirstStartShowsTheSetUpBeforeAnyViewerScreenAndStoresTheAnswe
               (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x44, 0xAC, 0, 0}));
 
     ViewerMachine again;  // the next start finds the file and goes straight to the menu
-    std::filesystem::copy_file(viewer.folder() / "midas.cfg", "midas.cfg", std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(viewer.folder() / "midas.cfg", "midas.cfg",
+                               std::filesystem::copy_options::overwrite_existing);
     uint8_t mode = 0;
     again.at(300, [&] { mode = platform::vga().mode(); });
     again.script("400 close");
@@ -93,8 +93,10 @@ TEST(ViewerMusic, TheRecordingIsInTheChosenFormatNotSilentAndChangesTuneOnMusic)
     }
     ASSERT_GE(withMusic.size(), 11025u * 3);
     const size_t atMusic = 11025 * 2;
-    EXPECT_TRUE(std::equal(withMusic.begin(), withMusic.begin() + atMusic - 1000, without.begin())) << "tune 0 until MUSIC";
-    EXPECT_FALSE(std::equal(withMusic.begin() + atMusic + 2000, withMusic.begin() + atMusic + 11025, without.begin() + atMusic + 2000))
+    EXPECT_TRUE(std::equal(withMusic.begin(), withMusic.begin() + atMusic - 1000, without.begin()))
+        << "tune 0 until MUSIC";
+    EXPECT_FALSE(std::equal(withMusic.begin() + atMusic + 2000, withMusic.begin() + atMusic + 11025,
+                            without.begin() + atMusic + 2000))
         << "another tune after it";
 }
 
@@ -113,11 +115,13 @@ TEST(ViewerMusic, MusicFourTimesPlaysTunesOneTwoZeroOneFromTheirStarts) {
         EXPECT_EQ(viewer.run(), 0);
         const auto wav = musictest::readWav("session.wav");
         const size_t from = atSeconds * 11025 + 1000;
-        return std::make_pair(tunes, std::vector<uint8_t>(wav.samples.begin() + from, wav.samples.begin() + from + 8000));
+        return std::make_pair(tunes,
+                              std::vector<uint8_t>(wav.samples.begin() + from, wav.samples.begin() + from + 8000));
     };
-    const auto [tunes, first] = secondAfterMusic("1000 press F2\n1010 release F2\n2000 press F2\n2010 release F2\n"
-                                                 "3000 press F2\n3010 release F2\n4000 press F2\n4010 release F2",
-                                                 4);
+    const auto [tunes, first] = secondAfterMusic(
+        "1000 press F2\n1010 release F2\n2000 press F2\n2010 release F2\n"
+        "3000 press F2\n3010 release F2\n4000 press F2\n4010 release F2",
+        4);
     EXPECT_EQ(tunes, (std::vector<int>{0, 1, 2, 0, 1}));
     const auto [unused, later] = secondAfterMusic("7000 press F2\n7010 release F2", 7);
     EXPECT_EQ(first, later) << "tune 1 from its start both times";

@@ -1,5 +1,6 @@
-// The headless machine: no window, and a virtual clock that moves only while the program waits. Whatever is scheduled (input, pictures, a close
-// request) happens at its virtual time inside the wait that passes it, so runs are exactly repeatable.
+// The headless machine: no window, and a virtual clock that moves only while the program waits. Whatever is scheduled
+// (input, pictures, a close request) happens at its virtual time inside the wait that passes it, so runs are exactly
+// repeatable.
 #pragma once
 
 #include <cstdint>

@@ -11,10 +11,10 @@ namespace platform {
 struct IndexedPng {
     enum class Outcome { Decoded, NotPng, Damaged, WrongSize, NotIndexed };
     Outcome outcome = Outcome::NotPng;
-    uint32_t width = 0;             // as the header gives them
+    uint32_t width = 0;  // as the header gives them
     uint32_t height = 0;
-    std::string error;              // libpng's reason when damaged
-    std::vector<uint8_t> indices;   // once decoded: one colour index a pixel, rows top down
+    std::string error;             // libpng's reason when damaged
+    std::vector<uint8_t> indices;  // once decoded: one colour index a pixel, rows top down
 };
 
 IndexedPng decodeIndexedPng(const std::vector<uint8_t>& file, uint32_t width, uint32_t height);

@@ -44,7 +44,8 @@ bool ModuleMixer::start(ModulePlayer& module) {
     if (!module.loaded_) return false;
     xmp_context context = contextOf(module.context_);
     if (module.started_) xmp_end_player(context);
-    module.started_ = xmp_start_player(context, static_cast<int>(renderRate_), format_.channels == 1 ? XMP_FORMAT_MONO : 0) == 0;
+    module.started_ =
+        xmp_start_player(context, static_cast<int>(renderRate_), format_.channels == 1 ? XMP_FORMAT_MONO : 0) == 0;
     if (!module.started_) return false;
     playing_ = &module;
     source_.clear();
@@ -107,7 +108,8 @@ void ModuleMixer::resampleFrames(int16_t* out, size_t frames) {
         for (int c = 0; c < channels; ++c) {
             const int64_t a = previous_[c];
             const int64_t b = next_[c];
-            out[f * channels + c] = static_cast<int16_t>(a + (b - a) * static_cast<int64_t>(phase_) / static_cast<int64_t>(PhaseOne));
+            out[f * channels + c] =
+                static_cast<int16_t>(a + (b - a) * static_cast<int64_t>(phase_) / static_cast<int64_t>(PhaseOne));
         }
         phase_ += step_;
     }

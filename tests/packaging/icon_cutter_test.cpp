@@ -1,7 +1,5 @@
 // The icon cutter on small pictures made here, whose right answers are known, and on the magazine's own
 // background with the square the build cuts.
-#include "icon_cutter.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "hosts/media/png_writer.h"
+#include "icon_cutter.h"
 
 namespace {
 
@@ -36,7 +35,8 @@ Picture picture(uint32_t width, uint32_t height, const std::function<uint8_t(uin
 }
 
 Picture checkerboard(int side) {
-    return picture(side, side, [](uint32_t x, uint32_t y) { return static_cast<uint8_t>((x + y) % 2 ? White : Black); });
+    return picture(side, side,
+                   [](uint32_t x, uint32_t y) { return static_cast<uint8_t>((x + y) % 2 ? White : Black); });
 }
 
 uint8_t clearIndex(const Picture& icon) { return static_cast<uint8_t>(icon.palette.size() - 1); }
@@ -76,8 +76,10 @@ TEST(IconFiles, ReadingRefusesAPictureWithoutPaletteAndAMissingFile) {
 
 TEST(IconCutter, RefusesSquaresOutsideThePictureAndAFullPalette) {
     const Picture source = checkerboard(20);
-    for (const Square square : {Square{11, 0, 10}, Square{0, 11, 10}, Square{-1, 0, 10}, Square{0, 0, 0}, Square{0, 0, 21}})
-        EXPECT_THROW(icon::cutIcon(source, square, 16), std::runtime_error) << square.x << "," << square.y << " side " << square.side;
+    for (const Square square :
+         {Square{11, 0, 10}, Square{0, 11, 10}, Square{-1, 0, 10}, Square{0, 0, 0}, Square{0, 0, 21}})
+        EXPECT_THROW(icon::cutIcon(source, square, 16), std::runtime_error)
+            << square.x << "," << square.y << " side " << square.side;
     EXPECT_THROW(icon::cutIcon(source, {0, 0, 20}, 0), std::runtime_error);
     EXPECT_NO_THROW(icon::cutIcon(source, {10, 10, 10}, 16));
 
@@ -123,7 +125,8 @@ TEST_P(IconMask, IsARoundCentredDisc) {
         }
         EXPECT_LE(runs, 1) << "row " << y << " is not one stretch";
     }
-    for (const auto& [x, y] : {std::pair{0u, 0u}, {last, 0u}, {0u, last}, {last, last}}) EXPECT_EQ(icon.at(x, y), clear);
+    for (const auto& [x, y] : {std::pair{0u, 0u}, {last, 0u}, {0u, last}, {last, last}})
+        EXPECT_EQ(icon.at(x, y), clear);
     EXPECT_EQ(icon.at(last / 2, last / 2), White);
     EXPECT_EQ(icon.at(0, last / 2), White) << "the disc does not reach the square's edge";
     const double disc = M_PI * size * size / 4;
@@ -185,9 +188,8 @@ TEST(IconCutter, TheMedallionKeepsItsArtAtEverySize) {
         shown.erase(clearIndex(icon));
         // The rim's light and dark slopes, the dusky disc and the bright crescent.
         EXPECT_GE(shown.size(), 4u) << "the art is flattened at " << size;
-        const auto brightest = std::max_element(background.palette.begin(), background.palette.end(), [](Rgba a, Rgba b) {
-            return a.r + a.g + a.b < b.r + b.g + b.b;
-        });
+        const auto brightest = std::max_element(background.palette.begin(), background.palette.end(),
+                                                [](Rgba a, Rgba b) { return a.r + a.g + a.b < b.r + b.g + b.b; });
         const auto brightestIndex = static_cast<uint8_t>(brightest - background.palette.begin());
         EXPECT_TRUE(shown.count(brightestIndex) || size < 32) << "no bright crescent at " << size;
     }

@@ -11,9 +11,9 @@ namespace tunes {
 int pitch(std::string_view name);
 
 struct ChordSymbol {
-  int root = 0;  // pitch class, C = 0
-  std::string quality;
-  std::vector<int> intervals;  // semitones above the root, ascending
+    int root = 0;  // pitch class, C = 0
+    std::string quality;
+    std::vector<int> intervals;  // semitones above the root, ascending
 };
 
 // "Am", "F", "Dm7", "G7", "Cmaj7", "Bb", "Esus4", "F#m9".

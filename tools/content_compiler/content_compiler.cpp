@@ -43,15 +43,13 @@ bool replaceFile(const std::filesystem::path& file, const std::string& text) {
 
 }  // namespace
 
-std::vector<std::string> compileContent(const std::filesystem::path& dataDir,
-                                        const std::filesystem::path& outDir) {
+std::vector<std::string> compileContent(const std::filesystem::path& dataDir, const std::filesystem::path& outDir) {
     const content::IssueReading reading = content::readIssue(dataDir);
     if (!reading.problems.empty()) return reading.problems;
     const GeneratedSources sources = writeSources(reading.issue);
-    const std::pair<const char*, const std::string*> outputs[] = {
-        {"builtin_content.h", &sources.header},
-        {"builtin_content.cpp", &sources.source},
-        {"textmode_font.cpp", &sources.textModeFont}};
+    const std::pair<const char*, const std::string*> outputs[] = {{"builtin_content.h", &sources.header},
+                                                                  {"builtin_content.cpp", &sources.source},
+                                                                  {"textmode_font.cpp", &sources.textModeFont}};
     std::error_code error;
     std::filesystem::create_directories(outDir, error);
     if (error) throw ContentError(outDir.string() + ": cannot be created (" + error.message() + ")");

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <sstream>
 
-
 namespace content_compiler {
 namespace {
 
@@ -50,8 +49,7 @@ std::string articleRecord(const content::ArticleRecord& record) {
         if (!name.empty()) name += ", ";
         name += c == '\0' ? std::string("'\\0'") : std::string("'") + c + "'";
     }
-    return "    {" + std::to_string(record.size) + ", " + std::to_string(record.offset) + ", {" + name +
-           "}},\n";
+    return "    {" + std::to_string(record.size) + ", " + std::to_string(record.offset) + ", {" + name + "}},\n";
 }
 
 std::string writeHeader(const content::Issue& issue) {
@@ -68,8 +66,7 @@ std::string writeHeader(const content::Issue& issue) {
         << "> glyphFont = " << arrayBody(issue.glyphFont) << ";\n\n";
     out << "inline constexpr std::array<uint8_t, " << issue.menu.text.size()
         << "> menuText = " << arrayBody(issue.menu.text) << ";\n\n";
-    out << "inline constexpr content::MenuLineTable menuLineTable = " << arrayBody(issue.menu.lineTable)
-        << ";\n\n";
+    out << "inline constexpr content::MenuLineTable menuLineTable = " << arrayBody(issue.menu.lineTable) << ";\n\n";
     out << "// Stored sizes; the offsets are filled in when the viewer prepares the directory.\n"
         << "inline constexpr content::ArticleDirectory articleDirectory = {{\n";
     for (const content::ArticleRecord& record : issue.articles.directory) out << articleRecord(record);
@@ -79,11 +76,9 @@ std::string writeHeader(const content::Issue& issue) {
         << "inline constexpr display::DacPalette paletteB = " << palette(palettes.paletteB) << ";\n"
         << "inline constexpr display::DacPalette paletteC = " << palette(palettes.paletteC) << ";\n"
         << "inline constexpr display::PaletteRegisters paletteRegisterTable = {"
-        << decimalList(palettes.registers.data(), palettes.registers.size(), palettes.registers.size())
-        << "};\n\n";
+        << decimalList(palettes.registers.data(), palettes.registers.size(), palettes.registers.size()) << "};\n\n";
     out << "inline constexpr display::CursorWords cursorImage = " << arrayBody(issue.pointer.image) << ";\n"
-        << "inline constexpr display::CursorWords cursorMask = " << arrayBody(issue.pointer.mask)
-        << ";\n\n";
+        << "inline constexpr display::CursorWords cursorMask = " << arrayBody(issue.pointer.mask) << ";\n\n";
     out << "inline constexpr uint32_t textStoreBytes = " << issue.articles.textStore.size() << ";\n"
         << "// The articles back to back, then the end mark.\n"
         << "extern const std::array<uint8_t, textStoreBytes> textStore;\n"
@@ -97,10 +92,9 @@ std::string writeSource(const content::Issue& issue) {
     std::ostringstream out;
     out << GeneratedNote << "#include \"builtin_content.h\"\n\n"
         << "namespace builtin {\n\n"
-        << "const std::array<uint8_t, textStoreBytes> textStore = " << arrayBody(issue.articles.textStore)
+        << "const std::array<uint8_t, textStoreBytes> textStore = " << arrayBody(issue.articles.textStore) << ";\n\n"
+        << "const std::array<uint8_t, display::PictureBytes> backgroundPicture = " << arrayBody(issue.backgroundPicture)
         << ";\n\n"
-        << "const std::array<uint8_t, display::PictureBytes> backgroundPicture = "
-        << arrayBody(issue.backgroundPicture) << ";\n\n"
         << "}  // namespace builtin\n";
     return out.str();
 }
@@ -111,8 +105,7 @@ std::string writeTextModeFont(const content::Issue& issue) {
     out << GeneratedNote << "#include <array>\n#include <cstdint>\n\n"
         << "namespace platform {\n\n"
         << "extern const std::array<uint8_t, " << size << "> textModeFont;\n"
-        << "const std::array<uint8_t, " << size << "> textModeFont = " << arrayBody(issue.textModeFont)
-        << ";\n\n"
+        << "const std::array<uint8_t, " << size << "> textModeFont = " << arrayBody(issue.textModeFont) << ";\n\n"
         << "}  // namespace platform\n";
     return out.str();
 }

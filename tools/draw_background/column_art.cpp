@@ -130,9 +130,12 @@ void drawPole(Canvas& canvas) {
         for (int y = int(ky) - 5; y <= int(ky) + 5; ++y)
             for (int x = int(kx) - 4; x <= int(kx) + 4; ++x) {
                 const double d = std::hypot((x - kx) / 2.2, (y - ky) / 4.0);
-                if (d < 0.55) put(canvas, x, y, shade(1));
-                else if (d < 0.8) put(canvas, x, y, shade(4));
-                else if (d < 1.0) put(canvas, x, y, shade(9));
+                if (d < 0.55)
+                    put(canvas, x, y, shade(1));
+                else if (d < 0.8)
+                    put(canvas, x, y, shade(4));
+                else if (d < 1.0)
+                    put(canvas, x, y, shade(9));
             }
     }
 }

@@ -95,8 +95,10 @@ void drawCornerMark(Canvas& canvas) {
     };
     for (int y = int(cy - r) - 1; y <= int(cy + r) + 2; ++y)
         for (int x = int(cx - r) - 1; x <= int(cx + r) + 2; ++x) {
-            if (inCrescent(x, y)) canvas.set(x, y, inCrescent(x - 1, y - 1) ? shade(2) : shade(1));
-            else if (inCrescent(x - 1, y - 1)) canvas.set(x, y, shade(9));
+            if (inCrescent(x, y))
+                canvas.set(x, y, inCrescent(x - 1, y - 1) ? shade(2) : shade(1));
+            else if (inCrescent(x - 1, y - 1))
+                canvas.set(x, y, shade(9));
         }
     engraveSwell(canvas, 14, 46, 468);
 }
