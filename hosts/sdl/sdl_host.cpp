@@ -9,12 +9,12 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <deque>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
-#include <vector>
+
+#include "hosts/input_order.h"
 
 namespace platform {
 
@@ -33,6 +33,19 @@ bool askedFor(const char* driver) {
 // SDL falls back to these when it finds no display; they show nothing.
 bool showsNothing(const char* driver) {
     return driver && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0);
+}
+
+// Alt+Enter belongs to the window, not to the program.
+bool isAltEnter(const SDL_KeyboardEvent& event) {
+    const SDL_Scancode code = event.keysym.scancode;
+    return (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) && (event.keysym.mod & KMOD_ALT);
+}
+
+// A key the program sees pressed, or any key's release.
+KeyEdge keyEdgeOf(const SDL_Event& event) {
+    if (event.type == SDL_KEYDOWN && !isAltEnter(event.key)) return {KeyEdge::Kind::Press, event.key.keysym.scancode};
+    if (event.type == SDL_KEYUP) return {KeyEdge::Kind::Release, event.key.keysym.scancode};
+    return {};
 }
 
 // The texture of 640 x 480 that the console's rows go to; a text-mode picture uses its top 400 rows.
@@ -76,11 +89,8 @@ private:
     bool handleKey(const SDL_KeyboardEvent& event);
     // Motion, or a button with the position it was pressed or released at.
     bool handleMouse(int windowX, int windowY, const SDL_MouseButtonEvent* button);
-    // Handles the event, or holds it back to a later wait with every event after it; true when it was
-    // handled and was input.
+    // Hands the event on in its order; true when it was handled and was input.
     bool deliver(const SDL_Event& event);
-    // A release that comes in the same wait as its press.
-    bool meetsItsPress(const SDL_Event& event) const;
     // Delivers the event and every one queued behind it; then presents again if the window asked for it.
     // True when any was input.
     bool deliverQueued(SDL_Event& event);
@@ -102,11 +112,7 @@ private:
     bool restAsked_ = false;
     bool closeRequested_ = false;
     uint64_t startCounter_ = 0;
-    // A release that comes in the same wait as its press (a synthetic or remote keystroke) is held back
-    // to the next wait, so that the program sees the press at least once, as it would a real one. The
-    // events after it are held back too, so that all reach the program in the order they came.
-    std::vector<SDL_Scancode> pressedThisWait_;
-    std::deque<SDL_Event> heldBack_;
+    InputOrder<SDL_Event> order_{keyEdgeOf};
 };
 
 SdlHost::SdlHost(Console& console, const WindowOptions& options) : console_(console) {
@@ -208,17 +214,14 @@ bool SdlHost::handleWindow(const SDL_WindowEvent& event) {
 }
 
 bool SdlHost::handleKey(const SDL_KeyboardEvent& event) {
-    const SDL_Scancode code = event.keysym.scancode;
-    const bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
-    if (enter && (event.keysym.mod & KMOD_ALT)) {  // Alt+Enter belongs to the window
+    if (isAltEnter(event)) {
         if (event.type == SDL_KEYDOWN && !event.repeat) {
             const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
             SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         }
         return false;
     }
-    console_.keyEvent(code, event.type == SDL_KEYDOWN);
-    if (event.type == SDL_KEYDOWN) pressedThisWait_.push_back(code);
+    console_.keyEvent(event.keysym.scancode, event.type == SDL_KEYDOWN);
     return true;
 }
 
@@ -240,15 +243,8 @@ bool SdlHost::handleMouse(int windowX, int windowY, const SDL_MouseButtonEvent* 
     return true;
 }
 
-bool SdlHost::meetsItsPress(const SDL_Event& event) const {
-    return event.type == SDL_KEYUP && std::find(pressedThisWait_.begin(), pressedThisWait_.end(),
-                                                event.key.keysym.scancode) != pressedThisWait_.end();
-}
-
 bool SdlHost::deliver(const SDL_Event& event) {
-    if (heldBack_.empty() && !meetsItsPress(event)) return handle(event);
-    heldBack_.push_back(event);
-    return false;
+    return order_.deliver(event, [this](const SDL_Event& e) { return handle(e); });
 }
 
 bool SdlHost::deliverQueued(SDL_Event& event) {
@@ -261,12 +257,7 @@ bool SdlHost::deliverQueued(SDL_Event& event) {
 void SdlHost::waitForRefresh(bool returnOnInput, bool mayRest) {
     const auto nextRefresh = [this] { return (nowNs() / FramePeriodNs + 1) * FramePeriodNs; };
     uint64_t deadlineNs = nextRefresh();
-    pressedThisWait_.clear();
-    bool heldInput = false;
-    while (!heldBack_.empty() && !meetsItsPress(heldBack_.front())) {
-        heldInput = handle(heldBack_.front()) || heldInput;
-        heldBack_.pop_front();
-    }
+    const bool heldInput = order_.beginWait([this](const SDL_Event& e) { return handle(e); });
     if (heldInput && returnOnInput) return;
     SDL_Event event;
     bool input = false;
@@ -274,7 +265,7 @@ void SdlHost::waitForRefresh(bool returnOnInput, bool mayRest) {
     if (std::exchange(exposed_, false)) present(true);
     if (input && returnOnInput) return;
     // At rest nothing can change before input comes.
-    if (mayRest && heldBack_.empty() && !heldInput && !input) {
+    if (mayRest && !order_.holdsBack() && !heldInput && !input) {
         while (!closeRequested_ && SDL_WaitEvent(&event) && !deliverQueued(event)) {
         }
         deadlineNs = nextRefresh();

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "hosts/input_order.h"
 #include "hosts/web/key_codes.h"
 
 namespace platform {
@@ -76,6 +77,11 @@ struct InputEvent {
     int x = 0, y = 0;
 };
 
+KeyEdge keyEdgeOf(const InputEvent& event) {
+    if (event.kind != InputEvent::Kind::Key) return {};
+    return {event.pressed ? KeyEdge::Kind::Press : KeyEdge::Kind::Release, event.code};
+}
+
 class WebHost : public Host {
 public:
     explicit WebHost(Console& console);
@@ -95,12 +101,8 @@ private:
     void arrive(const InputEvent& event);
     void present();
     void wait(bool returnOnInput);
-    // Hands the event to the keyboard controller or the mouse driver.
-    void handle(const InputEvent& event);
-    // Handles the event, or holds it back to a later wait with every event after it; true when handled.
-    bool deliver(const InputEvent& event);
-    // A release that comes in the same wait as its press.
-    bool meetsItsPress(const InputEvent& event) const;
+    // Hands the event to the keyboard controller or the mouse driver; every event is input.
+    bool handle(const InputEvent& event);
 
     Console& console_;
     double startMs_ = emscripten_get_now();
@@ -110,11 +112,7 @@ private:
     std::vector<uint8_t> rgba_;
 
     std::deque<InputEvent> arrived_;
-    // A release that comes in the same wait as its press (a synthetic or remote keystroke) is held back
-    // to the next wait, so that the program sees the press at least once, as it would a real one. The
-    // events after it are held back too, so that all reach the program in the order they came.
-    std::vector<int> keysPressedThisWait_;
-    std::deque<InputEvent> heldBack_;
+    InputOrder<InputEvent> order_{keyEdgeOf};
 };
 
 WebHost::WebHost(Console& console) : console_(console) {
@@ -175,7 +173,7 @@ void WebHost::present() {
     showPicture(rgba_.data(), frame_.width, frame_.height);
 }
 
-void WebHost::handle(const InputEvent& event) {
+bool WebHost::handle(const InputEvent& event) {
     switch (event.kind) {
     case InputEvent::Kind::Key:
         console_.keyEvent(event.code, event.pressed);
@@ -187,22 +185,7 @@ void WebHost::handle(const InputEvent& event) {
         console_.mouseMotion(event.x, event.y);
         break;
     }
-    if (event.kind == InputEvent::Kind::Key && event.pressed) keysPressedThisWait_.push_back(event.code);
-}
-
-bool WebHost::meetsItsPress(const InputEvent& event) const {
-    if (event.kind != InputEvent::Kind::Key || event.pressed) return false;
-    return std::find(keysPressedThisWait_.begin(), keysPressedThisWait_.end(), event.code) !=
-           keysPressedThisWait_.end();
-}
-
-bool WebHost::deliver(const InputEvent& event) {
-    if (heldBack_.empty() && !meetsItsPress(event)) {
-        handle(event);
-        return true;
-    }
-    heldBack_.push_back(event);
-    return false;
+    return true;
 }
 
 void WebHost::wait(bool returnOnInput) {
@@ -211,19 +194,13 @@ void WebHost::wait(bool returnOnInput) {
     const double now = emscripten_get_now() - startMs_;
     const uint64_t refresh = std::max(lastRefresh_ + 1, static_cast<uint64_t>(now / FramePeriodMs) + 1);
     const double from = startMs_ + refresh * FramePeriodMs - EarlyMs;
-    keysPressedThisWait_.clear();
-    bool heldInput = false;
-    while (!heldBack_.empty() && !meetsItsPress(heldBack_.front())) {
-        handle(heldBack_.front());
-        heldBack_.pop_front();
-        heldInput = true;
-    }
-    if (heldInput && returnOnInput) return;
+    const auto handler = [this](const InputEvent& event) { return handle(event); };
+    if (order_.beginWait(handler) && returnOnInput) return;
     for (;;) {
         while (!arrived_.empty()) {
             const InputEvent event = arrived_.front();
             arrived_.pop_front();
-            if (deliver(event) && returnOnInput) return;
+            if (order_.deliver(event, handler) && returnOnInput) return;
         }
         if (emscripten_get_now() >= from) {
             lastRefresh_ = refresh;
