@@ -4,16 +4,10 @@
 
 #include <cstdio>
 
+#include "devices/scanout.h"
 #include "hosts/media/png_writer.h"
 
 namespace background {
-
-namespace {
-
-// Six-bit DAC level to eight bits, rounded.
-uint8_t eightBit(uint8_t v) { return static_cast<uint8_t>((v * 255 + 31) / 63); }
-
-}  // namespace
 
 bool writeIndexedPng(const Canvas& canvas, const std::string& path) {
     platform::PngImage image;
@@ -21,7 +15,8 @@ bool writeIndexedPng(const Canvas& canvas, const std::string& path) {
     image.height = ScreenHeight;
     image.colours = platform::PngImage::Colours::Indexed;
     image.bitDepth = 4;
-    for (const auto& [r, g, b] : VgaPalette) image.palette.push_back({eightBit(r), eightBit(g), eightBit(b)});
+    for (const auto& [r, g, b] : VgaPalette)
+        image.palette.push_back({platform::dacTo8Bit(r), platform::dacTo8Bit(g), platform::dacTo8Bit(b)});
     image.samples = canvas.pixels();
     for (uint8_t& index : image.samples) index &= 15;
     image.compressionLevel = 9;
