@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "content/content_error.h"
+#include "devices/folders.h"
 
 namespace content {
 namespace {
@@ -71,14 +72,13 @@ std::vector<DirectoryEntry> parseDirectory(const Bytes& bytes) {
     return entries;
 }
 
-Articles readArticles(const std::filesystem::path& dataDir, const std::vector<DirectoryEntry>& entries,
+Articles readArticles(const platform::Path& dataDir, const std::vector<DirectoryEntry>& entries,
                       std::vector<std::string>& problems) {
     Articles articles;
     for (size_t i = 0; i < entries.size() && i < articles.directory.size(); ++i) {
         const std::string path = "articles/" + entries[i].name;
         try {
-            std::error_code error;
-            if (!std::filesystem::exists(dataDir / path, error)) {
+            if (!platform::exists(dataDir / path)) {
                 throw ContentError(located(DirectoryFile, entries[i].line, path + " does not exist"));
             }
             const Bytes bytes = readDataFile(dataDir, path);
@@ -101,12 +101,9 @@ Articles readArticles(const std::filesystem::path& dataDir, const std::vector<Di
     return articles;
 }
 
-std::vector<std::string> unlistedArticles(const std::filesystem::path& dataDir,
-                                          const std::vector<DirectoryEntry>& entries) {
+std::vector<std::string> unlistedArticles(const platform::Path& dataDir, const std::vector<DirectoryEntry>& entries) {
     std::vector<std::string> problems;
-    std::error_code error;
-    for (const auto& file : std::filesystem::directory_iterator(dataDir / "articles", error)) {
-        const std::string name = file.path().filename().string();
+    for (const std::string& name : platform::folderNames(dataDir / "articles")) {
         if (!isDosName(name)) continue;  // not an article: an editor's swap or backup file, say
         const bool listed = std::any_of(entries.begin(), entries.end(),
                                         [&](const DirectoryEntry& entry) { return entry.name == name; });

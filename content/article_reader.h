@@ -2,7 +2,6 @@
 // them from.
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -32,12 +31,11 @@ struct Articles {
 };
 
 // Reads and checks every article the directory names; each refused one adds its problem.
-Articles readArticles(const std::filesystem::path& dataDir, const std::vector<DirectoryEntry>& entries,
+Articles readArticles(const platform::Path& dataDir, const std::vector<DirectoryEntry>& entries,
                       std::vector<std::string>& problems);
 
 // A problem for each file of articles/ with an article's name (lower-case 8.3) that the directory does not
 // name, by name; other files there (an editor's swap and backup files) are no business of the issue's.
-std::vector<std::string> unlistedArticles(const std::filesystem::path& dataDir,
-                                          const std::vector<DirectoryEntry>& entries);
+std::vector<std::string> unlistedArticles(const platform::Path& dataDir, const std::vector<DirectoryEntry>& entries);
 
 }  // namespace content

@@ -22,12 +22,11 @@ void attempt(std::vector<std::string>& problems, Step step) {
 
 }  // namespace
 
-IssueReading readIssue(const std::filesystem::path& folder) {
+IssueReading readIssue(const platform::Path& folder) {
     IssueReading reading;
     Issue& issue = reading.issue;
     std::vector<std::string>& problems = reading.problems;
-    std::error_code error;
-    if (!std::filesystem::is_directory(folder, error)) {
+    if (!platform::isFolder(folder)) {
         problems.push_back(".: not a folder");
         return reading;
     }
@@ -60,7 +59,7 @@ std::string issueSummary(const Issue& issue) {
            std::to_string(lines) + " lines";
 }
 
-std::string inFolder(const std::filesystem::path& folder, const std::string& problem) {
+std::string inFolder(const platform::Path& folder, const std::string& problem) {
     if (problem.compare(0, 2, ".:") == 0) return folder.string() + problem.substr(1);
     return (folder / problem).string();
 }

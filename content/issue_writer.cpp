@@ -4,14 +4,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 
 #include "content/picture_writer.h"
 
 namespace content {
 namespace {
-
-namespace fs = std::filesystem;
 
 std::string articleName(const ArticleRecord& record) {
     return std::string(record.name.data(), std::find(record.name.begin(), record.name.end(), '\0'));
@@ -86,18 +83,11 @@ std::string pointerText(const Pointer& pointer) {
     return text;
 }
 
-bool writeFile(const fs::path& file, const uint8_t* bytes, size_t count) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(count));
-    return static_cast<bool>(out.flush());
-}
-
 }  // namespace
 
-std::vector<std::string> writeIssue(const Issue& issue, const fs::path& folder) {
-    std::error_code error;
-    if (fs::exists(folder, error) && !fs::is_empty(folder, error)) return {".: not empty, so not written into"};
-    if (!fs::create_directories(folder / "articles", error) && error) {
+std::vector<std::string> writeIssue(const Issue& issue, const platform::Path& folder) {
+    if (platform::holdsAnything(folder)) return {".: not empty, so not written into"};
+    if (const std::error_code error = platform::makeFolders(folder / "articles")) {
         return {"articles: cannot be made (" + error.message() + ")"};
     }
     std::vector<std::pair<std::string, std::string>> files = {
@@ -121,7 +111,7 @@ std::vector<std::string> writeIssue(const Issue& issue, const fs::path& folder) 
     std::vector<std::string> problems;
     for (const auto& [name, text] : files) {
         const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-        if (text.empty() || !writeFile(folder / name, bytes, text.size()))
+        if (text.empty() || !platform::writeWholeFile(folder / name, bytes, text.size()))
             problems.push_back(name + ": cannot be written");
     }
     return problems;

@@ -13,7 +13,7 @@ constexpr size_t MaxFileBytes = 16 << 20;
 
 }  // namespace
 
-Bytes readDataFile(const std::filesystem::path& dataDir, const std::string& relativePath) {
+Bytes readDataFile(const platform::Path& dataDir, const std::string& relativePath) {
     int error = 0;
     const int fd = platform::openRegularFile((dataDir / relativePath).c_str(), error);
     if (fd < 0) {
@@ -21,20 +21,11 @@ Bytes readDataFile(const std::filesystem::path& dataDir, const std::string& rela
             located(relativePath, 0, error == platform::NotRegularFile ? "not a regular file" : "cannot be read"));
     }
     Bytes bytes;
-    uint8_t block[65536];
-    for (;;) {
-        const long got = platform::readFile(fd, block, sizeof block, error);
-        if (got == 0) break;
-        const bool tooLarge = got > 0 && bytes.size() + static_cast<size_t>(got) > MaxFileBytes;
-        if (got < 0 || tooLarge) {
-            platform::closeFile(fd);
-            throw ContentError(located(
-                relativePath, 0,
-                tooLarge ? "more than " + std::to_string(MaxFileBytes) + " bytes" : std::string("cannot be read")));
-        }
-        bytes.insert(bytes.end(), block, block + got);
-    }
+    const platform::WholeRead read = platform::readWholeFile(fd, bytes, MaxFileBytes, error);
     platform::closeFile(fd);
+    if (read == platform::WholeRead::TooLarge)
+        throw ContentError(located(relativePath, 0, "more than " + std::to_string(MaxFileBytes) + " bytes"));
+    if (read == platform::WholeRead::Failed) throw ContentError(located(relativePath, 0, "cannot be read"));
     return bytes;
 }
 

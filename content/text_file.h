@@ -3,9 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "devices/folders.h"
 
 namespace content {
 
@@ -13,7 +14,7 @@ using Bytes = std::vector<uint8_t>;
 
 // The whole file; refuses one that is missing, cannot be read, or is not a regular file (a FIFO is
 // refused without waiting for a writer).
-Bytes readDataFile(const std::filesystem::path& dataDir, const std::string& relativePath);
+Bytes readDataFile(const platform::Path& dataDir, const std::string& relativePath);
 
 // Number of LF bytes in the first `limit` bytes.
 int countLineFeeds(const Bytes& bytes, size_t limit);

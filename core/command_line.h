@@ -2,15 +2,16 @@
 // the current folder, as it always has.
 #pragma once
 
-#include <filesystem>
 #include <optional>
+
+#include "devices/folders.h"
 
 namespace core {
 
 struct CommandLine {
-    std::optional<std::filesystem::path> issueDir;   // --issue DIR
-    std::optional<std::filesystem::path> checkDir;   // --check DIR
-    std::optional<std::filesystem::path> exportDir;  // --export DIR
+    std::optional<platform::Path> issueDir;   // --issue DIR
+    std::optional<platform::Path> checkDir;   // --check DIR
+    std::optional<platform::Path> exportDir;  // --export DIR
     bool watch = false;
     bool fullscreen = false;
     int scale = 0;  // 0: not given

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "content/builtin_issue.h"
@@ -11,32 +10,32 @@
 #include "content/issue_writer.h"
 #include "core/tunes.h"
 #include "devices/dos_files.h"
+#include "devices/folders.h"
 
 namespace core {
 namespace {
 
-void tell(const std::filesystem::path& folder, const std::vector<std::string>& problems) {
+void tell(const platform::Path& folder, const std::vector<std::string>& problems) {
     for (const std::string& problem : problems)
         std::fprintf(stderr, "%s\n", content::inFolder(folder, problem).c_str());
 }
 
 // The tunes of the folder (the current one when empty) copied into `to`; the names of those not found.
-std::vector<std::string> copyTunes(const std::filesystem::path& from, const std::filesystem::path& to) {
+std::vector<std::string> copyTunes(const platform::Path& from, const platform::Path& to) {
     std::vector<std::string> problems;
     for (const music::Tune& tune : music::TuneTable) {
         const std::string source =
             platform::resolveDosName(from.empty() ? tune.fileName : (from / tune.fileName).string());
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(source, error)) continue;  // a folder may do without its tunes
-        std::filesystem::copy_file(source, to / tune.fileName, error);
-        if (error) problems.push_back(std::string(tune.fileName) + ": cannot be written");
+        if (!platform::isPlainFile(source)) continue;  // a folder may do without its tunes
+        if (!platform::copyToNewFile(source, to / tune.fileName))
+            problems.push_back(std::string(tune.fileName) + ": cannot be written");
     }
     return problems;
 }
 
 }  // namespace
 
-bool showIssueFolder(const std::filesystem::path& folder) {
+bool showIssueFolder(const platform::Path& folder) {
     content::IssueReading reading = content::readIssue(folder);
     if (!reading.problems.empty()) {
         tell(folder, reading.problems);
@@ -47,7 +46,7 @@ bool showIssueFolder(const std::filesystem::path& folder) {
     return true;
 }
 
-int checkIssueFolder(const std::filesystem::path& folder) {
+int checkIssueFolder(const platform::Path& folder) {
     const content::IssueReading reading = content::readIssue(folder);
     tell(folder, reading.problems);
     if (!reading.problems.empty()) return 1;
@@ -55,7 +54,7 @@ int checkIssueFolder(const std::filesystem::path& folder) {
     return 0;
 }
 
-int exportIssue(const std::optional<std::filesystem::path>& from, const std::filesystem::path& to) {
+int exportIssue(const std::optional<platform::Path>& from, const platform::Path& to) {
     content::IssueReading reading;
     if (from) {
         reading = content::readIssue(*from);
@@ -65,7 +64,7 @@ int exportIssue(const std::optional<std::filesystem::path>& from, const std::fil
         reading.issue = content::builtinIssue();
     }
     std::vector<std::string> problems = content::writeIssue(reading.issue, to);
-    if (problems.empty()) problems = copyTunes(from.value_or(std::filesystem::path()), to);
+    if (problems.empty()) problems = copyTunes(from.value_or(platform::Path()), to);
     tell(to, problems);
     return problems.empty() ? 0 : 1;
 }

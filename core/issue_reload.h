@@ -2,12 +2,12 @@
 // kept where they were; a folder that breaks a rule keeps the issue on screen and has its problems told.
 #pragma once
 
-#include <filesystem>
+#include "devices/folders.h"
 
 namespace core {
 
 // From now on; throws std::runtime_error when the folder cannot be watched.
-void watchIssueFolder(const std::filesystem::path& folder);
+void watchIssueFolder(const platform::Path& folder);
 // Stops watching (for running the viewer more than once in a process).
 void stopWatchingIssueFolder();
 // Whether a folder is watched: it is looked at once a pass, so the passes must go on without input.

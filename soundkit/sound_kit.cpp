@@ -81,23 +81,11 @@ SoundError readWholeFile(const char* fileName, std::vector<uint8_t>& bytes) {
     int error = 0;
     const int fd = platform::openRegularFile(name.c_str(), error);
     if (fd < 0) return openForReadingError(error);
-    SoundError result = SoundError::Ok;
-    uint8_t block[65536];
-    for (;;) {
-        const long got = platform::readFile(fd, block, sizeof block, error);
-        if (got < 0) {
-            result = errorFromErrno(error, SoundError::UnableToReadFile);
-            break;
-        }
-        if (got == 0) break;
-        if (bytes.size() + static_cast<size_t>(got) > LargestModuleBytes) {
-            result = SoundError::OutOfConventionalMemory;
-            break;
-        }
-        bytes.insert(bytes.end(), block, block + got);
-    }
+    const platform::WholeRead read = platform::readWholeFile(fd, bytes, LargestModuleBytes, error);
     platform::closeFile(fd);
-    return result;
+    if (read == platform::WholeRead::Failed) return errorFromErrno(error, SoundError::UnableToReadFile);
+    if (read == platform::WholeRead::TooLarge) return SoundError::OutOfConventionalMemory;
+    return SoundError::Ok;
 }
 
 platform::ModulePlayer& moduleOf(ModuleHandle module) {
