@@ -16,6 +16,7 @@
 int main(int argc, char** argv) {
     core::CommandLine line;
     if (const auto exitCode = core::parseCommandLine(argc, argv, line)) return *exitCode;
+    core::powerOn();
     if (line.checkDir) return core::checkIssueFolder(*line.checkDir);
     if (line.exportDir) return core::exportIssue(line.issueDir, *line.exportDir);
     if (line.issueDir && !core::showIssueFolder(*line.issueDir)) return 2;

@@ -7,11 +7,9 @@
 #include "hosts/host.h"
 #include "hosts/web/web_audio.h"
 #include "hosts/web/web_host.h"
-#include "state/viewer_state.h"
 
 extern "C" EMSCRIPTEN_KEEPALIVE int diskmagRun() {
-    platform::resetMachine();
-    resetViewerState();
+    core::powerOn();
     platform::PcConsole console;
     const auto page = platform::makeWebHost(console);
     platform::setHost(page.get());

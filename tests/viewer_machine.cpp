@@ -8,9 +8,8 @@
 #include <fstream>
 
 #include "content/content_store.h"
-#include "devices/console.h"
+#include "core/startup.h"
 #include "devices/vga.h"
-#include "state/viewer_state.h"
 
 namespace testing_support {
 
@@ -59,8 +58,7 @@ int ViewerMachine::run() {
 }
 
 void HeadlessViewerTest::SetUp() {
-    platform::resetMachine();
-    resetViewerState();
+    core::powerOn();
     platform::setHost(&machine);
     content::computeArticleOffsets();
 }

@@ -10,8 +10,6 @@
 
 #include "core/issue_folder.h"
 #include "core/startup.h"
-#include "core/tunes.h"
-#include "devices/console.h"
 #include "devices/keyboard.h"
 #include "devices/mouse.h"
 #include "devices/process.h"
@@ -112,11 +110,9 @@ std::vector<Event> parseScript(const std::string& text) {
 
 Session::Session(platform::HeadlessHost& machine, const std::vector<Event>& script, const Options& options)
     : machine_(machine), options_(options), files_(std::make_unique<OutputFiles>(options.outDir)) {
-    platform::resetMachine();
+    core::powerOn();
     platform::setMouseDriverPresent(options.mouseDriver);
     platform::useVirtualAudio(machine, options.wavPath, options.audioOutput, this);
-    resetViewerState();
-    music::setTuneFolder("");
     if (options.issueDir && !core::showIssueFolder(*options.issueDir)) {
         issueRefused_ = true;
         return;
