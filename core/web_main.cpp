@@ -1,14 +1,13 @@
 // The viewer in a web page, with Web Audio. Each run, the first and every "read again", starts the
 // machine and the viewer from their power-on state; the page awaits the exit code.
-#include <emscripten.h>
-
 #include "core/startup.h"
 #include "devices/console.h"
 #include "hosts/host.h"
+#include "hosts/web/page_entry.h"
 #include "hosts/web/web_audio.h"
 #include "hosts/web/web_host.h"
 
-extern "C" EMSCRIPTEN_KEEPALIVE int diskmagRun() {
+PAGE_ENTRY int diskmagRun() {
     core::powerOn();
     platform::PcConsole console;
     const auto page = platform::makeWebHost(console);
