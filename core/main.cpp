@@ -9,6 +9,7 @@
 #include "core/issue_reload.h"
 #include "core/startup.h"
 #include "devices/console.h"
+#include "hosts/cups/cups_printing.h"
 #include "hosts/host.h"
 #include "hosts/sdl/sdl_audio.h"
 #include "hosts/sdl/sdl_host.h"
@@ -40,7 +41,9 @@ int main(int argc, char** argv) {
     }
     platform::setHost(window.get());
     platform::useSdlAudio();
+    platform::usePrintBackend(&platform::cupsPrinting());
     const int exitCode = core::processEntry();
+    platform::usePrintBackend(nullptr);
     platform::useAudioBackend(nullptr);
     platform::setHost(nullptr);
     return exitCode;

@@ -4,6 +4,7 @@
 #include "devices/console.h"
 #include "hosts/host.h"
 #include "hosts/web/page_entry.h"
+#include "hosts/web/page_printing.h"
 #include "hosts/web/web_audio.h"
 #include "hosts/web/web_host.h"
 
@@ -13,7 +14,9 @@ PAGE_ENTRY int diskmagRun() {
     const auto page = platform::makeWebHost(console);
     platform::setHost(page.get());
     platform::useAudioBackend(&platform::webAudioBackend());
+    platform::usePrintBackend(&platform::pagePrinting());
     const int exitCode = core::processEntry();
+    platform::usePrintBackend(nullptr);
     platform::useAudioBackend(nullptr);
     platform::setHost(nullptr);
     return exitCode;

@@ -1,15 +1,17 @@
-// The host backend and the audio backend in force.
+// The host backend and the audio and print backends in force.
 #include "hosts/host.h"
 
 #include <cassert>
 
 #include "hosts/audio_backend.h"
+#include "hosts/print_backend.h"
 
 namespace platform {
 
 namespace {
 Host* currentHost = nullptr;
 AudioBackend* currentAudio = nullptr;
+PrintBackend* currentPrint = nullptr;
 }  // namespace
 
 Host& host() {
@@ -20,6 +22,10 @@ Host& host() {
 void setHost(Host* backend) { currentHost = backend; }
 
 AudioBackend* audioBackend() { return currentAudio; }
+
+PrintBackend* printBackend() { return currentPrint; }
+
+void usePrintBackend(PrintBackend* backend) { currentPrint = backend; }
 
 // A backend is changed only while no output is open, so the old one has nothing left to close.
 void useAudioBackend(AudioBackend* backend) {

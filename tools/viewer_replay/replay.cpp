@@ -15,6 +15,7 @@
 #include "devices/process.h"
 #include "devices/scanout.h"
 #include "devices/vga.h"
+#include "hosts/cups/cups_printing.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/headless/key_names.h"
 #include "hosts/headless/virtual_audio.h"
@@ -113,6 +114,7 @@ Session::Session(platform::HeadlessHost& machine, const std::vector<Event>& scri
     core::powerOn();
     platform::setMouseDriverPresent(options.mouseDriver);
     platform::useVirtualAudio(machine, options.wavPath, options.audioOutput, this);
+    platform::usePrintBackend(&platform::cupsPrinting());
     if (options.issueDir && !core::showIssueFolder(*options.issueDir)) {
         issueRefused_ = true;
         return;
