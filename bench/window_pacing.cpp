@@ -17,6 +17,7 @@
 #include "hosts/host.h"
 #include "hosts/sdl/sdl_audio.h"
 #include "hosts/sdl/sdl_host.h"
+#include "hosts/xmp/module_player.h"
 #include "state/viewer_state.h"
 
 namespace {
@@ -76,6 +77,7 @@ int main() {
     TimedHost timed(*window);
     platform::setHost(&timed);
     platform::useSdlAudio();
+    platform::useMusicBackend(&platform::xmpMusic());
     uint64_t downPressedUs = 0, downReleasedUs = 0;
     std::thread keys([&] {
         using namespace std::chrono_literals;

@@ -13,6 +13,7 @@
 #include "hosts/host.h"
 #include "hosts/sdl/sdl_audio.h"
 #include "hosts/sdl/sdl_host.h"
+#include "hosts/xmp/module_player.h"
 
 int main(int argc, char** argv) {
     core::CommandLine line;
@@ -42,7 +43,9 @@ int main(int argc, char** argv) {
     platform::setHost(window.get());
     platform::useSdlAudio();
     platform::usePrintBackend(&platform::cupsPrinting());
+    platform::useMusicBackend(&platform::xmpMusic());
     const int exitCode = core::processEntry();
+    platform::useMusicBackend(nullptr);
     platform::usePrintBackend(nullptr);
     platform::useAudioBackend(nullptr);
     platform::setHost(nullptr);

@@ -7,6 +7,7 @@
 #include "hosts/web/page_printing.h"
 #include "hosts/web/web_audio.h"
 #include "hosts/web/web_host.h"
+#include "hosts/xmp/module_player.h"
 
 PAGE_ENTRY int diskmagRun() {
     core::powerOn();
@@ -15,7 +16,9 @@ PAGE_ENTRY int diskmagRun() {
     platform::setHost(page.get());
     platform::useAudioBackend(&platform::webAudioBackend());
     platform::usePrintBackend(&platform::pagePrinting());
+    platform::useMusicBackend(&platform::xmpMusic());
     const int exitCode = core::processEntry();
+    platform::useMusicBackend(nullptr);
     platform::usePrintBackend(nullptr);
     platform::useAudioBackend(nullptr);
     platform::setHost(nullptr);

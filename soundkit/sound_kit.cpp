@@ -15,7 +15,7 @@
 #include "devices/files.h"
 #include "devices/process.h"
 #include "devices/vga.h"
-#include "hosts/xmp/module_player.h"
+#include "hosts/music_backend.h"
 #include "soundkit/device_table.h"
 #include "soundkit/module_check.h"
 #include "soundkit/setup_screen.h"
@@ -34,8 +34,8 @@ constexpr size_t LargestModuleBytes = 32u << 20;
 struct Kit {
     bool initialised = false;
     int16_t device = -1;
-    std::unique_ptr<platform::ModuleMixer> mixer;  // while the output is open
-    std::map<ModuleHandle, std::unique_ptr<platform::ModulePlayer>> modules;
+    std::unique_ptr<platform::Mixer> mixer;  // while the output is open
+    std::map<ModuleHandle, std::unique_ptr<platform::Module>> modules;
     ModuleHandle playing = 0;
     ModuleHandle nextHandle = 1;
 };
@@ -88,7 +88,7 @@ SoundError readWholeFile(const char* fileName, std::vector<uint8_t>& bytes) {
     return SoundError::Ok;
 }
 
-platform::ModulePlayer& moduleOf(ModuleHandle module) {
+platform::Module& moduleOf(ModuleHandle module) {
     const auto found = kit.modules.find(module);
     if (found == kit.modules.end()) fail(SoundError::InvalidArguments);
     return *found->second;
@@ -136,11 +136,11 @@ void soundInit() {
 
     const platform::AudioFormat format{output.mixingRate, output.bits, output.channels};
     try {
-        kit.mixer = std::make_unique<platform::ModuleMixer>(format);
+        kit.mixer = platform::musicBackend().newMixer(format);
     } catch (const std::bad_alloc&) {
         fail(SoundError::OutOfConventionalMemory);
     }
-    platform::ModuleMixer* mixer = kit.mixer.get();
+    platform::Mixer* mixer = kit.mixer.get();
     if (!platform::openAudioOutput(format, [mixer](uint8_t* stream, int bytes) { mixer->fill(stream, bytes); })) {
         kit.mixer.reset();
         fail(SoundError::HardwareFailure);
@@ -148,15 +148,15 @@ void soundInit() {
 }
 
 ModuleHandle soundLoadModule(const char* fileName, Player player, void (*)()) {
-    std::unique_ptr<platform::ModulePlayer> module;
+    std::unique_ptr<platform::Module> module;
     try {
         std::vector<uint8_t> bytes;
         const SoundError read = readWholeFile(fileName, bytes);
         if (read != SoundError::Ok) fail(read);
         const SoundError checked = checkModule(bytes, player);
         if (checked != SoundError::Ok) fail(checked);
-        module = std::make_unique<platform::ModulePlayer>();
-        if (!module->ready()) fail(SoundError::OutOfConventionalMemory);
+        module = platform::musicBackend().newModule();
+        if (!module) fail(SoundError::OutOfConventionalMemory);
         if (!module->load(bytes)) fail(SoundError::InvalidModuleFile);
     } catch (const std::bad_alloc&) {
         fail(SoundError::OutOfConventionalMemory);
@@ -168,7 +168,7 @@ ModuleHandle soundLoadModule(const char* fileName, Player player, void (*)()) {
 }
 
 void soundPlayModule(ModuleHandle module, int) {
-    platform::ModulePlayer& player = moduleOf(module);
+    platform::Module& player = moduleOf(module);
     if (!kit.initialised) fail(SoundError::ChannelsNotOpen);
     kit.playing = module;
     if (!kit.mixer) return;  // no card: the tune is silent
@@ -181,7 +181,7 @@ void soundPlayModule(ModuleHandle module, int) {
 }
 
 void soundStopModule(ModuleHandle module) {
-    platform::ModulePlayer& player = moduleOf(module);
+    platform::Module& player = moduleOf(module);
     if (kit.playing == module) kit.playing = 0;
     if (!kit.mixer || !kit.mixer->isPlaying(player)) return;
     platform::AudioOutputLock lock;
@@ -189,7 +189,7 @@ void soundStopModule(ModuleHandle module) {
 }
 
 void soundFreeModule(ModuleHandle module) {
-    platform::ModulePlayer& player = moduleOf(module);
+    platform::Module& player = moduleOf(module);
     if (kit.mixer && kit.mixer->isPlaying(player)) {
         platform::AudioOutputLock lock;
         kit.mixer->stop();

@@ -17,6 +17,7 @@
 #include "devices/vga.h"
 #include "hosts/headless/virtual_audio.h"
 #include "hosts/host.h"
+#include "hosts/xmp/module_player.h"
 #include "soundkit/sound_kit.h"
 
 namespace musictest {
@@ -102,6 +103,7 @@ void KitTest::SetUp() {
     platform::setHost(&host);
     platform::resetMachine();
     useAudio(true);
+    platform::useMusicBackend(&platform::xmpMusic());
     music::soundSetDefaults();
     nextKeyAtUs = host.nowMicroseconds();
     host.schedule(600'000'000, [this] { host.requestClose(); });
@@ -109,6 +111,7 @@ void KitTest::SetUp() {
 
 void KitTest::TearDown() {
     music::soundSetDefaults();  // closes whatever a test left open
+    platform::useMusicBackend(nullptr);
     platform::useAudioBackend(nullptr);
     platform::setHost(nullptr);
     std::filesystem::current_path(previousFolder_);

@@ -20,6 +20,7 @@
 #include "hosts/headless/key_names.h"
 #include "hosts/headless/virtual_audio.h"
 #include "hosts/media/wav_file.h"
+#include "hosts/xmp/module_player.h"
 #include "output_files.h"
 #include "silence.h"
 #include "state/viewer_state.h"
@@ -115,6 +116,7 @@ Session::Session(platform::HeadlessHost& machine, const std::vector<Event>& scri
     platform::setMouseDriverPresent(options.mouseDriver);
     platform::useVirtualAudio(machine, options.wavPath, options.audioOutput, this);
     platform::usePrintBackend(&platform::cupsPrinting());
+    platform::useMusicBackend(&platform::xmpMusic());
     if (options.issueDir && !core::showIssueFolder(*options.issueDir)) {
         issueRefused_ = true;
         return;
