@@ -6,14 +6,13 @@
 
 #include "content/content_error.h"
 #include "content/text_file.h"
+#include "hosts/screen_geometry.h"
 
 namespace content {
 namespace {
 
 constexpr int MaxMenuLines = 108;
-// The selection band sits this many lines below the top of the menu window, which is this many lines high.
-constexpr int BandOffset = 11;
-constexpr int WindowLines = 24;
+constexpr int BandOffset = platform::BandLine;
 
 // Menu lines (0-based) holding an entry: non-empty lines that are not headings (a heading starts with TAB).
 std::vector<int> entryLines(const Bytes& bytes) {
@@ -54,7 +53,7 @@ Menu parseMenu(const Bytes& bytes) {
     std::copy(bytes.begin(), bytes.end(), menu.text.begin());
     menu.lineTable.fill(NoArticle);
     // The band shows line top + 11, and the top line goes from 0 to lineCount - 24.
-    const int lastReachable = lineCount - WindowLines + BandOffset;
+    const int lastReachable = lineCount - platform::LinesBeyondTop + BandOffset;
     for (size_t article = 0; article < entries.size(); ++article) {
         const int line = entries[article];
         // Lines go by their 0-based number here and by their 1-based one in messages.

@@ -25,8 +25,8 @@ uint64_t framesDue(uint64_t ns, const platform::AudioFormat& format) {
 
 VideoRecorder::VideoRecorder(const std::string& path, int scale, uint64_t firstFrame, std::optional<uint64_t> lastFrame,
                              uint64_t totalNs)
-    : file_(std::make_unique<platform::VideoFile>(path, platform::ScreenAreaWidth * scale,
-                                                  platform::ScreenAreaHeight * scale, platform::RefreshHz)),
+    : file_(std::make_unique<platform::VideoFile>(path, platform::ScreenWidth * scale, platform::ScreenHeight * scale,
+                                                  platform::RefreshHz)),
       path_(path),
       scale_(scale),
       firstFrame_(firstFrame),
@@ -67,8 +67,8 @@ void VideoRecorder::refresh(uint64_t frame, const platform::Frame& screen, bool 
         if (!changed && pictures_ > 0) {
             file_->repeatPicture();
         } else {
-            const bool fits = screen.width == platform::ScreenAreaWidth * scale_ &&
-                              screen.height == platform::ScreenAreaHeight * scale_;
+            const bool fits =
+                screen.width == platform::ScreenWidth * scale_ && screen.height == platform::ScreenHeight * scale_;
             if (!fits) platform::scaleToScreenArea(screen, scale_, scaled_);
             file_->addPicture(fits ? screen : scaled_);
         }
