@@ -133,7 +133,7 @@ int main() {
     size_t pressTick = 0;
     while (pressTick < t.size() && t[pressTick].us < downPressedUs) ++pressTick;
     std::printf("exit code %d, %zu refreshes while Down was held\n", exitCode, t.size());
-    std::printf("longest refresh interval %.1f ms, intervals over 25 ms: %llu\n", worst / 1000.0,
+    std::printf("longest refresh interval %.1f ms, intervals over 25 ms: %llu\n", static_cast<double>(worst) / 1000.0,
                 static_cast<unsigned long long>(late));
     int off = 0;
     for (int n : perLine) off += n != 2;

@@ -86,6 +86,6 @@ TEST_P(Compositor, ChangesOnlyTheRowsThatChangeAndNothingTheSecondTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, Compositor, ::testing::Values(ViewMode::Menu, ViewMode::Article),
-                         [](const auto& info) { return info.param == ViewMode::Menu ? "Menu" : "Article"; });
+                         [](const auto& test) { return test.param == ViewMode::Menu ? "Menu" : "Article"; });
 
 }  // namespace

@@ -264,7 +264,7 @@ const ContentCase DirectoryCases[] = {
     {"DirectoryMissing", [](DataSet& d) { d.erase("directory.txt"); }, "directory.txt: cannot be read"},
 };
 INSTANTIATE_TEST_SUITE_P(Directory, BrokenContent, testing::ValuesIn(DirectoryCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 const ContentCase ArticleCases[] = {
     {"OverMaximumSize", [](DataSet& d) { d["articles/tp5_res.doc"] = article(10000); },
@@ -293,7 +293,7 @@ const ContentCase ArticleCases[] = {
      "text store: 65536 bytes, must be below 65536"},
 };
 INSTANTIATE_TEST_SUITE_P(Articles, BrokenContent, testing::ValuesIn(ArticleCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 // A menu of `lines` lines (lines + 1 counted) with the valid entries, and one entry moved to `entryLine`.
 std::string menuWithEntryAt(size_t lines, size_t entryLine) {
@@ -332,7 +332,7 @@ const ContentCase MenuCases[] = {
     {"MenuMissing", [](DataSet& d) { d.erase("menu.txt"); }, "menu.txt: cannot be read"},
 };
 INSTANTIATE_TEST_SUITE_P(Menu, BrokenContent, testing::ValuesIn(MenuCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 const ContentCase FontCases[] = {
     {"TooFewGlyphs", [](DataSet& d) { d["font.txt"] = fontText(254); }, "font.txt: 254 glyphs, must be 255 of 8 x 16"},
@@ -359,7 +359,7 @@ const ContentCase FontCases[] = {
      "textfont.txt:4600: row must be 8 characters of '#' or '.'"},
 };
 INSTANTIATE_TEST_SUITE_P(Fonts, BrokenContent, testing::ValuesIn(FontCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 const ContentCase PaletteCases[] = {
     {"ValueOver63",
@@ -386,7 +386,7 @@ const ContentCase PaletteCases[] = {
      "palettes.txt:4: paletteA given twice (first on line 3)"},
 };
 INSTANTIATE_TEST_SUITE_P(Palettes, BrokenContent, testing::ValuesIn(PaletteCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 const ContentCase PointerCases[] = {
     {"FifteenRows",
@@ -401,7 +401,7 @@ const ContentCase PointerCases[] = {
      "pointer.txt:9: row must be 16 characters of 'K', 'W' or '.'"},
 };
 INSTANTIATE_TEST_SUITE_P(Pointer, BrokenContent, testing::ValuesIn(PointerCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 const ContentCase PictureCases[] = {
     {"TooLarge", [](DataSet& d) { d["background.png"] = encodePng(pictureOf(800, 600)); },
@@ -432,7 +432,7 @@ const ContentCase PictureCases[] = {
     {"PictureMissing", [](DataSet& d) { d.erase("background.png"); }, "background.png: cannot be read"},
 };
 INSTANTIATE_TEST_SUITE_P(Picture, BrokenContent, testing::ValuesIn(PictureCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 class AcceptedContent : public testing::TestWithParam<ContentCase> {};
 
@@ -464,7 +464,7 @@ const ContentCase LimitCases[] = {
      "accepted"},
 };
 INSTANTIATE_TEST_SUITE_P(Limits, AcceptedContent, testing::ValuesIn(LimitCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 // Freedoms the text formats give their editors.
 const ContentCase FormCases[] = {
@@ -494,7 +494,7 @@ const ContentCase FormCases[] = {
      "accepted"},
 };
 INSTANTIATE_TEST_SUITE_P(Forms, AcceptedContent, testing::ValuesIn(FormCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 TEST(ValidContent, ArticlesGoIntoTheStoreInDirectoryOrder) {
     const Content content = readDataSet(validDataSet());

@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
             "TwoTapsOfOneKey", {{{'a', true}, {'a', false}, {'a', true}, {'a', false}}}, {"a+ ", "a- a+ ", "a- ", ""}},
         InputOrderCase{"ReleaseOfAnEarlierPress", {{{'a', true}}, {{'a', false}, {'b', true}}}, {"a+ ", "a- b+ ", ""}},
         InputOrderCase{"PressTheMachineDoesNotSee", {{{'e', true, false}, {'e', false}, {'*'}}}, {"e+ e- * ", ""}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(InputOrderRule, TellsWhetherWhatItHandedOnWasInput) {
     platform::InputOrder<TestEvent> order(edgeOf);

@@ -299,7 +299,7 @@ TEST_P(BrokenIssueFolder, IsRefusedWithItsMessageBeforeAnythingOpens) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, BrokenIssueFolder, testing::ValuesIn(BrokenFolders),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 TEST(IssueFolder, EveryProblemIsTold) {
     ScratchFolder folder;

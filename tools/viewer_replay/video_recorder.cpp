@@ -127,8 +127,9 @@ void VideoRecorder::showProgress(uint64_t frame, bool last) {
     const uint64_t endNs =
         lastFrame_ ? std::min(totalNs_, platform::HeadlessHost::frameStartNs(*lastFrame_ + 1)) : totalNs_;
     const uint64_t allNs = last ? doneNs : std::max(doneNs, endNs > spanStartNs() ? endNs - spanStartNs() : 0);
-    std::fprintf(stderr, "\rviewer-replay: video %.1f s of %.1f s, %.0f frames/s%s", doneNs / 1e9, allNs / 1e9,
-                 seconds > 0 ? pictures_ / seconds : 0.0, last ? "\n" : " ");
+    std::fprintf(stderr, "\rviewer-replay: video %.1f s of %.1f s, %.0f frames/s%s", static_cast<double>(doneNs) / 1e9,
+                 static_cast<double>(allNs) / 1e9, seconds > 0 ? static_cast<double>(pictures_) / seconds : 0.0,
+                 last ? "\n" : " ");
 }
 
 void VideoRecorder::finish() {
