@@ -103,7 +103,7 @@ Articles readArticles(const platform::Path& dataDir, const std::vector<Directory
 
 std::vector<std::string> unlistedArticles(const platform::Path& dataDir, const std::vector<DirectoryEntry>& entries) {
     std::vector<std::string> problems;
-    for (const std::string& name : platform::folderNames(dataDir / "articles")) {
+    for (const std::string& name : platform::folderNames(dataDir / ArticleFolder)) {
         if (!isDosName(name)) continue;  // not an article: an editor's swap or backup file, say
         const bool listed = std::any_of(entries.begin(), entries.end(),
                                         [&](const DirectoryEntry& entry) { return entry.name == name; });

@@ -16,6 +16,7 @@ struct DirectoryEntry {
 };
 
 inline constexpr const char* DirectoryFile = "directory.txt";
+inline constexpr const char* ArticleFolder = "articles";  // the articles' files, inside the issue folder
 
 // The article names of directory.txt in order; refuses a bad name or a wrong count.
 std::vector<DirectoryEntry> parseDirectory(const Bytes& bytes);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "content/font_reader.h"
+#include "content/picture_reader.h"
 #include "content/picture_writer.h"
 
 namespace content {
@@ -87,23 +89,23 @@ std::string pointerText(const Pointer& pointer) {
 
 std::vector<std::string> writeIssue(const Issue& issue, const platform::Path& folder) {
     if (platform::holdsAnything(folder)) return {".: not empty, so not written into"};
-    if (const std::error_code error = platform::makeFolders(folder / "articles")) {
-        return {"articles: cannot be made (" + error.message() + ")"};
+    if (const std::error_code error = platform::makeFolders(folder / ArticleFolder)) {
+        return {std::string(ArticleFolder) + ": cannot be made (" + error.message() + ")"};
     }
     std::vector<std::pair<std::string, std::string>> files = {
-        {"directory.txt", directoryText(issue.articles)},
-        {"menu.txt", menuText(issue.menu)},
-        {"font.txt", fontText(issue.glyphFont, "Reading font of the article viewer")},
-        {"textfont.txt", fontText(issue.textModeFont, "Text-mode font of the sound set-up screen")},
-        {"palettes.txt", paletteText(issue.palettes)},
-        {"pointer.txt", pointerText(issue.pointer)},
+        {DirectoryFile, directoryText(issue.articles)},
+        {MenuFile, menuText(issue.menu)},
+        {GlyphFontFile, fontText(issue.glyphFont, "Reading font of the article viewer")},
+        {TextModeFontFile, fontText(issue.textModeFont, "Text-mode font of the sound set-up screen")},
+        {PaletteFile, paletteText(issue.palettes)},
+        {PointerFile, pointerText(issue.pointer)},
     };
     const Bytes picture = encodeBackground(issue.backgroundPicture, issue.palettes.initial);
-    files.emplace_back("background.png", std::string(picture.begin(), picture.end()));
+    files.emplace_back(PictureFile, std::string(picture.begin(), picture.end()));
     size_t offset = 0;
     for (const ArticleRecord& record : issue.articles.directory) {
         files.emplace_back(
-            "articles/" + articleName(record),
+            std::string(ArticleFolder) + "/" + articleName(record),
             std::string(issue.articles.textStore.begin() + static_cast<std::ptrdiff_t>(offset),
                         issue.articles.textStore.begin() + static_cast<std::ptrdiff_t>(offset + record.size)));
         offset += record.size;

@@ -4,26 +4,10 @@
 #include "hosts/media/png_writer.h"
 
 namespace content {
-namespace {
-
-constexpr uint32_t Width = 640;
-constexpr uint32_t Height = 480;
-constexpr size_t Colours = 16;
-
-}  // namespace
 
 Bytes encodeBackground(const Bytes& planes, const display::DacPalette& palette) {
-    platform::PngImage image;
-    image.width = Width;
-    image.height = Height;
-    image.colours = platform::PngImage::Colours::Indexed;
-    image.bitDepth = 4;
-    for (size_t i = 0; i < Colours * 3; i += 3) {
-        image.palette.push_back({platform::dacTo8Bit(palette[i]), platform::dacTo8Bit(palette[i + 1]),
-                                 platform::dacTo8Bit(palette[i + 2])});
-    }
+    platform::PngImage image = platform::indexedScreenPicture(palette);
     // Each pixel's index gathered from its bit in the four planes.
-    image.samples.resize(static_cast<size_t>(Width) * Height);
     for (size_t i = 0; i < image.samples.size(); ++i) {
         const auto bit = static_cast<uint8_t>(0x80 >> (i % 8));
         for (int plane = 0; plane < 4; ++plane) {
