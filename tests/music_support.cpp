@@ -110,6 +110,7 @@ void KitTest::SetUp() {
 }
 
 void KitTest::TearDown() {
+    EXPECT_EQ(stepsDue_, 0) << "actions that never ran: the test ended before their moment";
     music::soundSetDefaults();  // closes whatever a test left open
     platform::useMusicBackend(nullptr);
     platform::useAudioBackend(nullptr);
@@ -136,7 +137,11 @@ void KitTest::typeKeys(std::initializer_list<int> keys) {
 
 void KitTest::atNextStep(std::function<void()> action) {
     nextKeyAtUs += 100'000;
-    host.schedule(nextKeyAtUs, std::move(action));
+    ++stepsDue_;
+    host.schedule(nextKeyAtUs, [this, action = std::move(action)] {
+        --stepsDue_;
+        action();
+    });
 }
 
 void KitTest::runFrames(int frames) {
