@@ -63,7 +63,8 @@ void tellView(std::optional<Command> ran) {
     view.entryLines = told.entryLines;
     if (menu) {
         view.bandLine = s.topLine + content::BandOffset;
-        const uint16_t entry = s.topLine < content::MenuLineTableEntries ? s.menuLineTable[s.topLine] : content::NoArticle;
+        const uint16_t entry =
+            s.topLine < content::MenuLineTableEntries ? s.menuLineTable[s.topLine] : content::NoArticle;
         view.bandEntry = entry == content::NoArticle ? -1 : entry;
     }
     view.command = ran ? static_cast<int>(*ran) : -1;

@@ -51,7 +51,8 @@ void rasteriseLine(uint32_t slot) {
     clearSlot(slot);
     const platform::WindowLine line = platform::windowLine(currentText(), s.renderLine);
     for (int column = 0; column < platform::WindowColumns; ++column)
-        if (line.glyphs[column] != platform::NoGlyph) drawGlyph(static_cast<uint8_t>(line.glyphs[column]), slot + column);
+        if (line.glyphs[column] != platform::NoGlyph)
+            drawGlyph(static_cast<uint8_t>(line.glyphs[column]), slot + column);
     s.renderColumn = static_cast<int16_t>(line.endColumn);
 }
 

@@ -10,12 +10,12 @@
 namespace platform {
 
 // The six commands of the bar, in the order of their buttons and of their keys F1 to F6.
-inline constexpr std::array<std::string_view, 6> CommandNames = {"MAIN",  "MUSIC", "PALETTE CHANGE",
-                                                                 "SAVE",  "PRINT", "QUIT"};
+inline constexpr std::array<std::string_view, 6> CommandNames = {"MAIN", "MUSIC", "PALETTE CHANGE",
+                                                                 "SAVE", "PRINT", "QUIT"};
 
 struct ShownView {
     bool menu = true;
-    std::string_view title;        // an article's entry in the menu ("Editorial, Vexel"); empty in the menu
+    std::string_view title;         // an article's entry in the menu ("Editorial, Vexel"); empty in the menu
     std::span<const uint8_t> text;  // the text's bytes, code page 437
     bool newText = true;            // another text, or the same one changed, since the view told before
     int lineCount = 0;

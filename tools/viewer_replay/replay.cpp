@@ -226,11 +226,11 @@ int Session::run() {
         return FileFailedExitCode;
     }
     platform::setHost(&machine_);
-    platform::useViewMirror(speech_.get());
+    if (speech_) platform::useViewMirror(speech_.get());
     machine_.runActionsAtStart();
     const int exitCode = core::processEntry();
     std::fflush(stdout);
-    platform::useViewMirror(nullptr);
+    if (speech_) platform::useViewMirror(nullptr);
     platform::setHost(nullptr);
 
     if (speech_ && !speech_->close()) files_->failed(options_.speechPath, errno);

@@ -10,7 +10,8 @@ SpeechLog::~SpeechLog() { close(); }
 void SpeechLog::viewChanged(const platform::ShownView& view) {
     if (!file_) return;
     const auto ms = static_cast<unsigned long long>(clock_.nowMicroseconds() / 1000);
-    for (const std::string& utterance : narration_.utterances(view)) std::fprintf(file_, "%llu %s\n", ms, utterance.c_str());
+    for (const std::string& utterance : narration_.utterances(view))
+        std::fprintf(file_, "%llu %s\n", ms, utterance.c_str());
 }
 
 bool SpeechLog::close() {
