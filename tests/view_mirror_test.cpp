@@ -31,11 +31,11 @@ TEST(WindowText, ALineAsTheWindowShowsIt) {
     const std::string seventyFive(75, 'x');
     const Case cases[] = {
         {"one\r\ntwo\r\n", 1, "two"},
-        {"ab\tc\r\n", 0, "ab      c"},               // TAB to column 8
+        {"ab\tc\r\n", 0, "ab      c"},                // TAB to column 8
         {"abcdefgh\tc\r\n", 0, "abcdefgh        c"},  // a TAB on a stop goes a whole stop on
         {seventyFive + "\r\n", 0, std::string(70, 'x')},
-        {"a\r\n", 1, ""},            // the LF ends the text: no line after it
-        {"a\r\nb", 1, "b"},          // a remainder without CR LF is a line
+        {"a\r\n", 1, ""},                   // the LF ends the text: no line after it
+        {"a\r\nb", 1, "b"},                 // a remainder without CR LF is a line
         {"x\ny\r\n", 0, "x\xE2\x97\x99y"},  // a lone LF shows as its glyph
         {"\xB0\x84\r\n", 0, "\xE2\x96\x91\xC3\xA4"},
         {"trail   \r\n", 0, "trail"},
@@ -81,9 +81,12 @@ class NarrationTest : public ::testing::Test {
 protected:
     NarrationTest() {
         for (int n = 0; n < 60; ++n) {
-            if (n == 2) text_ += "\r\n";
-            else if (n == 3 || n == 4) text_ += "\t\xDB\xDB\xDF\xDF\r\n";
-            else text_ += "line " + std::to_string(n) + "\r\n";
+            if (n == 2)
+                text_ += "\r\n";
+            else if (n == 3 || n == 4)
+                text_ += "\t\xDB\xDB\xDF\xDF\r\n";
+            else
+                text_ += "line " + std::to_string(n) + "\r\n";
         }
     }
     platform::ShownView article(int top, bool newText = false, int command = -1) {
@@ -122,7 +125,7 @@ TEST_F(NarrationTest, ScrollsSayTheLinesThatComeInAndPagesTheWholeWindow) {
         {3, {"line 24", "line 25"}},  // two lines down
         {2, {"blank"}},               // one line up: the new top line, blank and nothing else
         {1, {"line 1"}},
-        {1, {}},                      // no move, nothing said
+        {1, {}},  // no move, nothing said
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.top);
@@ -184,8 +187,9 @@ private:
 TEST(ViewReport, EachChangeOfViewIsToldOnceAndNothingElse) {
     ViewerMachine viewer;
     KeptViews views(viewer.machine);
-    viewer.script("1000 press Down\n1040 release Down\n2000 press F3\n2040 release F3\n"
-                  "3000 press Return\n3040 release Return\n4000 press Escape\n4040 release Escape\n5000 close");
+    viewer.script(
+        "1000 press Down\n1040 release Down\n2000 press F3\n2040 release F3\n"
+        "3000 press Return\n3040 release Return\n4000 press Escape\n4040 release Escape\n5000 close");
     EXPECT_EQ(viewer.run(), 0);
     ASSERT_EQ(views.kept.size(), 5u);
     const auto& v = views.kept;
@@ -241,8 +245,9 @@ TEST(ReplaySpeech, ASessionThroughTheMenuAndAnArticleIsSaidInOrder) {
     prepareIssueFolder();
     replay::Options options;
     options.speechPath = "speech.txt";
-    const std::string script = "1000 press Down\n1040 release Down\n1500 press Return\n1540 release Return\n"
-                         "2400 press F3\n2440 release F3\n3000 press Escape\n3040 release Escape\n3500 close\n";
+    const std::string script =
+        "1000 press Down\n1040 release Down\n1500 press Return\n1540 release Return\n"
+        "2400 press F3\n2440 release F3\n3000 press Escape\n3040 release Escape\n3500 close\n";
     EXPECT_EQ(replay::run(replay::parseScript(script), options), 0);
     const auto said = fileLines("speech.txt");
     ASSERT_GE(said.size(), 8u);
