@@ -42,7 +42,8 @@ void tellView(std::optional<Command> ran) {
     const auto& s = viewerState;
     const bool menu = s.viewMode == ViewMode::Menu;
     const std::span<const uint8_t> text(s.currentText, s.textSize);
-    const bool newText = !told.any || menu != told.menu || !std::ranges::equal(text, told.text);
+    const bool newText =
+        !told.any || menu != told.menu || !std::equal(text.begin(), text.end(), told.text.begin(), told.text.end());
     if (!newText && s.topLine == told.topLine && !ran) return;
     if (newText) {
         told.text.assign(text.begin(), text.end());
