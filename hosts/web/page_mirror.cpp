@@ -57,7 +57,9 @@ private:
         } else {
             for (int line = 0; line < view.lineCount; ++line) {
                 const std::string text = windowLineText(view.text, line);
-                add(text, isPictureLine(view.text, line) ? 'p' : text.find_first_not_of(' ') == std::string::npos ? 'b' : 't');
+                add(text, isPictureLine(view.text, line)                     ? 'p'
+                          : text.find_first_not_of(' ') == std::string::npos ? 'b'
+                                                                             : 't');
             }
         }
         const std::string title(view.title);
