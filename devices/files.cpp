@@ -62,7 +62,7 @@ std::string folderOf(const char* name) {
 // A new file with no name yet in the target's folder: a process killed while writing it leaves nothing
 // behind. -1 with errno where the file system has no such files.
 int openUnnamed(const char* name, mode_t mode) {
-#ifdef O_TMPFILE
+#if defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)  // the page's file system has no unnamed files
     return ::open(folderOf(name).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
 #else
     (void)name;
