@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -184,6 +185,24 @@ TEST(SdlHostInput, EveryKindOfEventReachesTheConsole) {
                                                "button -1 down", "key " + std::to_string(SDL_SCANCODE_F2) + " down"};
     EXPECT_EQ(console.events, expected);
     EXPECT_FALSE(window->closeRequested());
+}
+
+}  // namespace
+
+namespace {
+
+// A hang-up, an interrupt or a termination is the close button: the viewer ends as it does on a close.
+TEST(SdlHostInput, ASignalToEndIsAClose) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    for (const int signal : {SIGHUP, SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        RecordingConsole console;
+        auto window = platform::makeSdlHost(console);
+        EXPECT_FALSE(window->closeRequested());
+        std::raise(signal);
+        window->waitRetrace();
+        EXPECT_TRUE(window->closeRequested());
+    }
 }
 
 }  // namespace
