@@ -12,7 +12,6 @@ namespace content {
 namespace {
 
 constexpr int MaxMenuLines = 108;
-constexpr int BandOffset = platform::BandLine;
 
 // Menu lines (0-based) holding an entry: non-empty lines that are not headings (a heading starts with TAB).
 std::vector<int> entryLines(const Bytes& bytes) {

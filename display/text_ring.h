@@ -5,8 +5,6 @@
 #include <array>
 #include <cstdint>
 
-#include "hosts/screen_geometry.h"
-
 namespace display {
 
 inline constexpr uint32_t SlotRowBytes = 70;
@@ -14,8 +12,6 @@ inline constexpr uint32_t SlotRows = 18;
 inline constexpr uint32_t SlotBytes = SlotRowBytes * SlotRows;  // 1,260
 inline constexpr uint32_t RingSlots = 24;
 inline constexpr uint32_t RingBytes = SlotBytes * RingSlots;  // 30,240
-inline constexpr int WindowLines = platform::TextWindowLines;
-inline constexpr int WindowColumns = platform::TextWindow.width() / 8;
 
 using TextRing = std::array<uint8_t, RingBytes>;
 extern TextRing textRing;

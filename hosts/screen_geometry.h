@@ -24,12 +24,13 @@ struct ScreenRect {
 // The text window: 23 lines of 18 rows, 70 columns of 8 pixels. The viewer shows only bit 0 of the colour
 // index in it, so the background picture holds colours 0 and 1 only there.
 inline constexpr ScreenRect TextWindow{80, 8, 639, 421};
-inline constexpr int TextWindowLines = 23;
+inline constexpr int WindowLines = 23;
+inline constexpr int WindowColumns = TextWindow.width() / 8;
 // The menu's selection band, over the window's line 11 (0-based).
 inline constexpr ScreenRect SelectionBand{80, 204, 639, 221};
 inline constexpr int BandLine = 11;
 // The top line of a text stops this many lines before its end, the last line (after the final CR LF) unseen.
-inline constexpr int LinesBeyondTop = TextWindowLines + 1;
+inline constexpr int LinesBeyondTop = WindowLines + 1;
 
 struct ScreenButton {
     ScreenRect rect;

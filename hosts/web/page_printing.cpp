@@ -1,4 +1,5 @@
-// The job's bytes are collected and, when it closes, shown in the browser's print dialog as a plain monospace page.
+// The job's bytes are collected and, when it closes, shown in the browser's print dialog as a plain monospace page
+// of their code page 437 text.
 // The dialog opens after the viewer has gone on, so PRINT never waits for it.
 #include "hosts/web/page_printing.h"
 
@@ -7,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "hosts/cp437.h"
+
 namespace platform {
 
 namespace {
@@ -14,8 +17,7 @@ namespace {
 std::vector<uint8_t> job;
 
 // clang-format off
-EM_JS(void, printPage, (const uint8_t* bytes, uint32_t count),
-      { Module.page.print(HEAPU8.slice(bytes, bytes + count)); });
+EM_JS(void, printPage, (const char* text), { Module.page.print(UTF8ToString(text)); });
 // clang-format on
 
 class PagePrinting final : public PrintBackend {
@@ -29,7 +31,7 @@ public:
         return true;
     }
     bool close() override {
-        printPage(job.data(), static_cast<uint32_t>(job.size()));
+        printPage(utf8FromCp437Text(job).c_str());
         job.clear();
         return true;
     }
