@@ -1,6 +1,6 @@
-# The site the page binary is written into, ${CMAKE_BINARY_DIR}/site: index.html and page.js, diskmag.js
-# and diskmag.wasm, the tunes in diskmag.data, and the licences of libxmp, libpng and zlib beside them. Included by
-# core/CMakeLists.txt for the binary it defines.
+# The site the page binary is written into, ${CMAKE_BINARY_DIR}/site: index.html, page.js, touch.js and
+# touch.css, diskmag.js and diskmag.wasm, the tunes in diskmag.data, and the licences of libxmp, libpng and
+# zlib beside them. Included by core/CMakeLists.txt for the binary it defines.
 set(DISKMAG_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 
 add_dependencies(diskmag tunes)
@@ -18,7 +18,9 @@ target_link_options(diskmag PRIVATE
   "SHELL:--preload-file ${DISKMAG_ISSUE_DIR}@/issue")
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/index.html ${DISKMAG_SITE_DIR}/index.html @ONLY)
-configure_file(${CMAKE_CURRENT_LIST_DIR}/page.js ${DISKMAG_SITE_DIR}/page.js COPYONLY)
+foreach(file page.js touch.js touch.css)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/${file} ${DISKMAG_SITE_DIR}/${file} COPYONLY)
+endforeach()
 foreach(package libxmp libpng1.6 zlib)
   configure_file(${DISKMAG_WASM_LIBS_DIR}/${package}.copying ${DISKMAG_SITE_DIR}/${package}-COPYING.txt COPYONLY)
 endforeach()

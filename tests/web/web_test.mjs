@@ -16,6 +16,7 @@ import puppeteer from 'puppeteer-core';
 import {parseScript, puppeteerKey} from './script.mjs';
 import {samePicture, screenPixels} from './pictures.mjs';
 import {serveSite} from './serve.mjs';
+import {touchCases} from './touch.mjs';
 
 const [siteDir, replayPath, tunesDir, workRoot] = process.argv.slice(2).map(p => path.resolve(p));
 const scriptsDir = path.join(path.dirname(fileURLToPath(import.meta.url)), 'scripts');
@@ -41,14 +42,14 @@ function replayFolder(name, config) {
 }
 
 function replay(dir, scriptName, extra = []) {
-  const result = spawnSync(replayPath, [...extra, path.join(scriptsDir, scriptName), 'shots'],
+  const result = spawnSync(replayPath, [...extra, path.resolve(scriptsDir, scriptName), 'shots'],
                            {cwd: dir, encoding: 'latin1', env: {...process.env, CUPS_SERVER: '127.0.0.1:1'}});
   return {exitCode: result.status, stdout: result.stdout.replace(/\r/g, '').trim()};
 }
 
-async function openPage(context, url, config) {
+async function openPage(context, url, config, viewport = Viewport) {
   const page = await context.newPage();
-  await page.setViewport(Viewport);
+  await page.setViewport(viewport);
   page.on('pageerror', error => console.log('page error:', error.message));
   if (config !== undefined) {
     await page.evaluateOnNewDocument(text => localStorage.setItem('diskmag/midas.cfg', text),
@@ -273,6 +274,7 @@ try {
   await saveAndPrint(browser, url, config);
   await audio(browser, url, config);
   await fatal(browser, url);
+  await touchCases({check, replay, replayFolder, openPage, waitRunning, waitEnded, workRoot}, browser, url, config);
 } catch (error) {
   check('the cases ran to their end', false, error.stack);
 } finally {
