@@ -76,8 +76,8 @@ function graphicsMode() {
   return screen().height === 480;
 }
 
-// Keeps the drawn pointer off the text: it rests in the top-left corner, left of the text, until a tap puts it elsewhere. The viewer
-// puts it in the middle when it starts, so it is sent back with the first touch after that.
+// Keeps the drawn pointer off the text: it rests in the top-left corner, left of the text, until a tap
+// puts it elsewhere.
 function restPointer() {
   if (pointerPlaced || !graphicsMode()) return;
   const r = screen().getBoundingClientRect();
@@ -230,8 +230,12 @@ function layout(stage, canvas) {
   if (!touchMode()) return false;
   const keys = document.getElementById('touch-keys');
   const beside = landscape.matches;
-  const w = stage.clientWidth - (beside ? keys.offsetWidth : 0);
-  const h = stage.clientHeight - (beside ? 0 : keys.offsetHeight);
+  const style = getComputedStyle(stage);
+  const px = name => parseFloat(style[name]) || 0;
+  const w = stage.clientWidth - px('paddingLeft') - px('paddingRight') -
+            (beside ? keys.offsetWidth + px('columnGap') : 0);
+  const h = stage.clientHeight - px('paddingTop') - px('paddingBottom') -
+            (beside ? 0 : keys.offsetHeight + px('rowGap'));
   const ratio = window.devicePixelRatio || 1;
   const devW = Math.floor(Math.min(w, h * 4 / 3) * ratio / 4) * 4;
   const whole = Math.floor(devW / 640) * 640;

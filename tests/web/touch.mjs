@@ -115,7 +115,8 @@ function heldReleases(timeline) {
 async function checkAgainstReplay(harness, caseName, finger, dir) {
   const timeline = await finger.timeline();
   const holds = heldReleases(timeline);
-  const shots = timeline.filter(({line}) => line.startsWith('shot ')).map(({atMs, line}) => ({atMs, name: line.slice(5)}));
+  const shots = timeline.filter(({line}) => line.startsWith('shot '))
+    .map(({atMs, line}) => ({atMs, name: line.slice(5)}));
   const initial = new Set(fs.readdirSync(dir));
   // Each run in the folder as it was: no "midas.cfg" or saved article from the run before.
   const verdictsWith = shifts => {
@@ -129,7 +130,8 @@ async function checkAgainstReplay(harness, caseName, finger, dir) {
     harness.replay(dir, scriptFile);
     return shots.map(({name}) => {
       const expected = path.join(dir, 'shots', name);
-      return fs.existsSync(expected) ? samePicture(finger.shots.get(name), fs.readFileSync(expected)) : 'no replay shot';
+      if (!fs.existsSync(expected)) return 'no replay shot';
+      return samePicture(finger.shots.get(name), fs.readFileSync(expected));
     });
   };
   const shifts = new Map();
