@@ -1,7 +1,8 @@
 // Input to picture on the page: from a finger on the phone emulation (390 x 844 at 3 device pixels, touch)
 // and from a key on the desktop page, to the first picture the page presents after it. Two actions: one
 // line down in the menu (the on-screen Down key from the finger's touch, the Down key) and opening an
-// article (a tap in the text window from the finger's lift, the Enter key). Prints the median and the slowest of each, in milliseconds.
+// article (a tap in the text window from the finger's lift, the Enter key). Prints the median and the
+// slowest of each, in milliseconds.
 //   node touch_latency.mjs VIEWER_SITE
 import {createRequire} from 'node:module';
 import path from 'node:path';
