@@ -219,14 +219,13 @@ async function firstVisit(harness, browser, url) {
   const hintBefore = await page.evaluate(() => document.getElementById('sound-hint').textContent);
 
   await finger.shot('setup.png');
-  for (let i = 0; i < 6; ++i) await finger.key('Enter');
+  await finger.key('Enter');
+  const hintAfter = await page.evaluate(() => document.getElementById('sound-hint').textContent);
+  for (let i = 1; i < 6; ++i) await finger.key('Enter');
   await sleep(800);
-  const sound = await page.evaluate(() => ({
-    hint: document.getElementById('sound-hint').textContent,
-    state: Module.diskmagAudio ? Module.diskmagAudio.context.state : 'no audio',
-  }));
-  harness.check('phone: sound starts with the first tap', hintBefore !== '' && sound.hint === '' &&
-                sound.state === 'running', `${JSON.stringify(hintBefore)}, then ${JSON.stringify(sound)}`);
+  const state = await page.evaluate(() => (Module.diskmagAudio ? Module.diskmagAudio.context.state : 'no audio'));
+  harness.check('phone: sound starts with the first tap', hintBefore !== '' && hintAfter === '' && state === 'running',
+                `hint ${JSON.stringify(hintBefore)}, after the first tap ${JSON.stringify(hintAfter)}; sound ${state}`);
   await finger.shot('menu.png');
   await finger.tap(300, 300);  // in the text window: Enter, the band's entry
   await finger.shot('tapped-open.png');
