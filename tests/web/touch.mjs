@@ -15,6 +15,7 @@ const KeyNames = ['Up', 'Down', 'Page up', 'Page down', 'Home', 'End', 'Enter', 
 // The six buttons' middles, MAIN to QUIT, in screen pixels.
 const Buttons = {main: 83, music: 136, palette: 190, save: 243, print: 295, quit: 348};
 const ButtonRow = 460;
+const TextWindowLeft = 80;
 const RefreshMs = 1000 / 60;
 const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
 
@@ -42,16 +43,21 @@ class Finger {
     return {x: box.x + (x + 0.5) * box.width / 640, y: box.y + (y + 0.5) * box.height / 480};
   }
 
-  async key(name) {
+  async keyCentre(name) {
     const box = await (await this.page.$(`#touch-keys [aria-label="${name}"]`)).boundingBox();
-    await this.page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+    return [box.x + box.width / 2, box.y + box.height / 2];
+  }
+
+  async key(name) {
+    await this.page.touchscreen.tap(...await this.keyCentre(name));
     await sleep(400);
   }
 
-  async hold(name, ms) {
-    const box = await (await this.page.$(`#touch-keys [aria-label="${name}"]`)).boundingBox();
-    await this.page.touchscreen.touchStart(box.x + box.width / 2, box.y + box.height / 2);
+  // Holds the key for ms, then runs whileHeld, then lets go.
+  async hold(name, ms, whileHeld = async () => {}) {
+    await this.page.touchscreen.touchStart(...await this.keyCentre(name));
     await sleep(ms);
+    await whileHeld();
     await this.page.touchscreen.touchEnd();
     await sleep(800);
   }
@@ -80,6 +86,13 @@ class Finger {
 
   drag(dy) {
     return this.stroke(300, dy, 16, 30);
+  }
+
+  // What the finger sent since the last call.
+  async lastSent() {
+    const sent = await this.page.evaluate(from => window.diskmagTouch.log.slice(from), this.seen || 0);
+    this.seen = (this.seen || 0) + sent.length;
+    return sent;
   }
 
   async shot(name) {
@@ -201,6 +214,55 @@ function checkLayout(harness, name, g, landscape) {
                 JSON.stringify(g));
 }
 
+// What each gesture stands for: a key's press and release, or (drag) one or more of a key's.
+const FirstVisitSteps = [
+  ['a tap in the menu\'s text window', f => f.tap(300, 300), 'tapped-open.png', 'Return'],
+  ['a flick up', f => f.flick(-200), 'flicked.png', 'PageDown'],
+  ['the Page down key', f => f.key('Page down'), 'paged.png', 'PageDown'],
+  ['a flick down', f => f.flick(200), 'flicked-back.png', 'PageUp'],
+  ['a drag up', f => f.drag(-60), 'dragged.png', 'Down held'],
+  ['the Esc key', f => f.key('Esc'), null, 'Escape'],
+  ['the Down key', f => f.key('Down'), null, 'Down'],
+  ['the Enter key', f => f.key('Enter'), 'enter-open.png', 'Return'],
+  ['the Down key held', f => f.hold('Down', 600), 'held-down.png', 'Down for 600 ms'],
+  ['a drag up', f => f.drag(-60), null, 'Down held'],
+  ['a drag down', f => f.drag(40), 'dragged-back.png', 'Up held'],
+];
+
+function sends(sent, stands) {
+  const [key, how] = stands.split(' ');
+  const pairs = sent.length >= 2 && sent.length % 2 === 0 && sent.every(({line}, i) =>
+    line === `${i % 2 ? 'release' : 'press'} ${key}`);
+  if (how === 'held') return pairs;
+  if (how === 'for') return pairs && sent.length === 2 && sent[1].atMs - sent[0].atMs >= 550;
+  return pairs && sent.length === 2;
+}
+
+// When the menu shows, the drawn pointer goes to the top-left corner, off the text.
+async function checkPointerRests(harness, finger) {
+  const moves = (await finger.lastSent()).filter(({line}) => line.startsWith('move '));
+  harness.check('phone: the drawn pointer goes off the text when the menu shows',
+                moves.length === 1 && Number(moves[0].line.split(' ')[1]) < TextWindowLeft,
+                moves.map(({line}) => line).join(', '));
+}
+
+async function tapText(harness, finger) {
+  await finger.tap(300, 300);
+  const sent = await finger.lastSent();
+  harness.check('phone: a tap in the text window sends Return', sends(sent, 'Return'),
+                sent.map(({line}) => line).join(', '));
+}
+
+// A tap on a button is a click there: the pointer moved onto it, the left button down and up.
+async function tapButton(harness, finger, name) {
+  await finger.tap(Buttons[name], ButtonRow);
+  const sent = (await finger.lastSent()).map(({line}) => line);
+  const [verb, x, y] = sent.length === 3 ? sent[0].split(' ').map(w => (isNaN(w) ? w : Number(w))) : [];
+  harness.check(`phone: a tap on ${name.toUpperCase()} is a click there`,
+                verb === 'move' && Math.abs(x - Buttons[name]) <= 2 && Math.abs(y - ButtonRow) <= 2 &&
+                  sent[1] === 'button left down' && sent[2] === 'button left up', sent.join(', '));
+}
+
 async function firstVisit(harness, browser, url) {
   const context = await browser.createBrowserContext();
   const page = await harness.openPage(context, url + '?inputlog', undefined, Phone);
@@ -216,37 +278,26 @@ async function firstVisit(harness, browser, url) {
   checkLayout(harness, 'phone portrait', g, false);
   harness.check('phone: the viewport meta tag takes the device width at scale 1',
                 /width=device-width/.test(g.viewport) && /initial-scale=1\b/.test(g.viewport), g.viewport);
-  const hintBefore = await page.evaluate(() => document.getElementById('sound-hint').textContent);
-
+  // Sound waits for the finger's lift: a browser allows it from a touch's end, not from its start.
+  const hint = () => page.evaluate(() => document.getElementById('sound-hint').textContent);
+  const hints = [await hint()];
   await finger.shot('setup.png');
-  await finger.key('Enter');
-  const hintAfter = await page.evaluate(() => document.getElementById('sound-hint').textContent);
+  await finger.hold('Enter', 50, async () => hints.push(await hint()));
+  hints.push(await hint());
   for (let i = 1; i < 6; ++i) await finger.key('Enter');
   await sleep(800);
   const state = await page.evaluate(() => (Module.diskmagAudio ? Module.diskmagAudio.context.state : 'no audio'));
-  harness.check('phone: sound starts with the first tap', hintBefore !== '' && hintAfter === '' && state === 'running',
-                `hint ${JSON.stringify(hintBefore)}, after the first tap ${JSON.stringify(hintAfter)}; sound ${state}`);
+  harness.check('phone: sound starts with the first tap, as the finger lifts',
+                hints[0] !== '' && hints[1] !== '' && hints[2] === '' && state === 'running',
+                `the hint ${JSON.stringify(hints)}; sound ${state}`);
+  await checkPointerRests(harness, finger);
   await finger.shot('menu.png');
-  await finger.tap(300, 300);  // in the text window: Enter, the band's entry
-  await finger.shot('tapped-open.png');
-  await finger.flick(-200);
-  await finger.shot('flicked.png');
-  await finger.key('Page down');
-  await finger.shot('paged.png');
-  await finger.flick(200);
-  await finger.shot('flicked-back.png');
-  await finger.drag(-60);
-  await finger.shot('dragged.png');
-  await finger.key('Esc');
-  await finger.key('Down');
-  await finger.key('Enter');
-  await sleep(400);
-  await finger.shot('enter-open.png');
-  await finger.hold('Down', 600);
-  await finger.shot('held-down.png');
-  await finger.drag(-60);
-  await finger.drag(40);
-  await finger.shot('dragged-back.png');
+  for (const [what, action, shot, stands] of FirstVisitSteps) {
+    await action(finger);
+    if (shot) await finger.shot(shot);
+    const sent = await finger.lastSent();
+    harness.check(`phone: ${what} sends ${stands}`, sends(sent, stands), sent.map(({line}) => line).join(', '));
+  }
   const focus = await keysState(page);
   harness.check('phone: tapped keys never take the focus', !focus.focused, JSON.stringify(focus));
   const dir = harness.replayFolder('phone-first-visit');
@@ -271,19 +322,19 @@ async function sixButtons(harness, browser, url, config) {
   const finger = new Finger(page);
   await finger.begin();
   await sleep(800);
-  await finger.tap(300, 300);
-  await finger.tap(Buttons.main, ButtonRow);
-  await finger.shot('main.png');
-  await finger.tap(300, 300);
-  await finger.tap(Buttons.music, ButtonRow);
-  await finger.shot('music.png');
-  await finger.tap(Buttons.palette, ButtonRow);
-  await finger.shot('palette.png');
-  await finger.tap(Buttons.save, ButtonRow);
-  await finger.tap(Buttons.print, ButtonRow);
-  await finger.shot('print.png');
+  await checkPointerRests(harness, finger);
+  // The first gesture of the visit on an on-screen key: its press comes before the browser allows sound.
+  await finger.key('Down');
+  await finger.lastSent();
+  const state = await page.evaluate(() => Module.diskmagAudio.context.state);
+  harness.check('phone: sound starts with the first tap on a key', state === 'running', state);
+  for (const [button, shot] of [['text', null], ['main', 'main.png'], ['text', null], ['music', 'music.png'],
+                                ['palette', 'palette.png'], ['save', null], ['print', 'print.png']]) {
+    await (button === 'text' ? tapText(harness, finger) : tapButton(harness, finger, button));
+    if (shot) await finger.shot(shot);
+  }
   const printed = await page.evaluate(() => document.getElementById('print-page') !== null);
-  await finger.tap(Buttons.quit, ButtonRow);
+  await tapButton(harness, finger, 'quit');
   const end = await harness.waitEnded(page);
   const g = await page.evaluate(() => ({
     right: document.getElementById('end').getBoundingClientRect().right, width: innerWidth,
