@@ -122,9 +122,10 @@ function heldReleases(timeline) {
 }
 
 // The runner plays what the finger sent and shoots when the page's canvas was read, every shot must be
-// equal. The page's refreshes follow the browser's frames, so a key held across many of them may be
-// seen for a refresh or two more or less than the runner's clock gives the same milliseconds: each held
-// key's release may move by up to two refreshes, the first way that makes the next shot equal.
+// equal. The page's refreshes follow the browser's frames, and it skips those a late frame missed, so a
+// key held across many of them may be seen for a few refreshes more or less than the runner's clock
+// gives the same milliseconds: before a shot, the last held key's release may move by up to eight
+// refreshes, the nearest that makes the shot equal.
 async function checkAgainstReplay(harness, caseName, finger, dir) {
   const timeline = await finger.timeline();
   const holds = heldReleases(timeline);
@@ -149,18 +150,21 @@ async function checkAgainstReplay(harness, caseName, finger, dir) {
   };
   const shifts = new Map();
   let verdicts = verdictsWith(shifts);
-  for (const hold of holds) {
-    const next = shots.findIndex(shot => shot.atMs > timeline[hold].atMs);
-    for (const refreshes of [-1, 1, -2, 2]) {
-      if (next < 0 || verdicts[next] === true) break;
-      const tried = new Map(shifts).set(hold, refreshes * RefreshMs);
-      const these = verdictsWith(tried);
-      if (these[next] === true) {
-        shifts.set(hold, refreshes * RefreshMs);
+  shots.forEach((shot, index) => {
+    const before = holds.filter(hold => timeline[hold].atMs < shot.atMs &&
+                                        (index === 0 || timeline[hold].atMs > shots[index - 1].atMs));
+    if (verdicts[index] === true || before.length === 0) return;
+    for (let refreshes = 1; refreshes <= 8 && verdicts[index] !== true; ++refreshes) {
+      for (const sign of [-1, 1]) {
+        const tried = new Map(shifts).set(before.at(-1), sign * refreshes * RefreshMs);
+        const these = verdictsWith(tried);
+        if (these[index] !== true) continue;
+        shifts.set(before.at(-1), sign * refreshes * RefreshMs);
         verdicts = these;
+        break;
       }
     }
-  }
+  });
   verdictsWith(shifts);  // the runner's shots beside the page's, as the check saw them
   shots.forEach(({name}, index) => {
     fs.writeFileSync(path.join(dir, 'page-' + name), PNG.sync.write(finger.shots.get(name)));
@@ -193,6 +197,8 @@ async function geometry(page) {
       screen: box('screen'), keys: box('touch-keys'), ratio: devicePixelRatio,
       width: innerWidth, height: innerHeight, scrollWidth: document.scrollingElement.scrollWidth,
       rendering: getComputedStyle(canvas).imageRendering,
+      touchAction: [canvas, ...document.querySelectorAll('#touch-keys button')]
+        .map(element => getComputedStyle(element).touchAction),
       viewport: document.querySelector('meta[name="viewport"]').content,
     };
   });
@@ -208,10 +214,11 @@ function checkLayout(harness, name, g, landscape) {
   const inside = b => b.left >= 0 && b.top >= 0 && b.right <= g.width + 0.5 && b.bottom <= g.height + 0.5;
   const apart = landscape ? g.keys.left >= g.screen.right : g.keys.top >= g.screen.bottom;
   const wide = landscape ? g.screen.height >= 0.6 * g.height : g.screen.width >= 0.9 * g.width;
+  const noBrowserGestures = g.touchAction.every(action => action === 'none');
   harness.check(`${name}: the screen ${landscape ? 'tall' : 'at 90 % of the width or more'}, the keys ` +
-                `${landscape ? 'beside' : 'below'} it, both in view, columns even, no sideways scroll`,
-                inside(g.screen) && inside(g.keys) && apart && wide && evenColumns(g) && g.scrollWidth <= g.width,
-                JSON.stringify(g));
+                `${landscape ? 'beside' : 'below'} it, both in view, columns even, no sideways scroll, ` +
+                'no browser zoom or scroll on them', inside(g.screen) && inside(g.keys) && apart && wide &&
+                  evenColumns(g) && g.scrollWidth <= g.width && noBrowserGestures, JSON.stringify(g));
 }
 
 // What each gesture stands for: a key's press and release, or (drag) one or more of a key's.
@@ -225,7 +232,7 @@ const FirstVisitSteps = [
   ['the Down key', f => f.key('Down'), null, 'Down'],
   ['the Enter key', f => f.key('Enter'), 'enter-open.png', 'Return'],
   ['the Down key held', f => f.hold('Down', 600), 'held-down.png', 'Down for 600 ms'],
-  ['a drag up', f => f.drag(-60), null, 'Down held'],
+  ['a drag up', f => f.drag(-60), 'dragged-again.png', 'Down held'],
   ['a drag down', f => f.drag(40), 'dragged-back.png', 'Up held'],
 ];
 
@@ -284,6 +291,9 @@ async function firstVisit(harness, browser, url) {
   await finger.shot('setup.png');
   await finger.hold('Enter', 50, async () => hints.push(await hint()));
   hints.push(await hint());
+  await finger.key('Down');  // the set-up screen's next choice, and back
+  await finger.shot('setup-down.png');
+  await finger.key('Up');
   for (let i = 1; i < 6; ++i) await finger.key('Enter');
   await sleep(800);
   const state = await page.evaluate(() => (Module.diskmagAudio ? Module.diskmagAudio.context.state : 'no audio'));
