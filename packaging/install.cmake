@@ -5,11 +5,6 @@ include(GNUInstallDirs)
 set(DISKMAG_APP_ID example.driftwood.Diskmag)
 set(DISKMAG_PACKAGING_OUT ${CMAKE_BINARY_DIR}/packaging)
 set(DISKMAG_INSTALL_TUNES ${CMAKE_INSTALL_DATADIR}/diskmag)
-set(DISKMAG_INSTALLED_TUNES
-  "${DISKMAG_ISSUE_DIR}/derelch!.s3m"
-  "${DISKMAG_ISSUE_DIR}/i!hate!u.mod"
-  "${DISKMAG_ISSUE_DIR}/tilbury2.mod"
-)
 
 # The icon is the moon medallion at the top of the picture's left column, cut out in its own colours.
 add_library(icon_cutter STATIC ${CMAKE_CURRENT_LIST_DIR}/icon_cutter.cpp)
@@ -70,7 +65,7 @@ add_dependencies(packaging-files tunes)
 
 install(TARGETS diskmag viewer-replay RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(PROGRAMS ${DISKMAG_PACKAGING_OUT}/diskmag-launcher DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${DISKMAG_INSTALLED_TUNES} DESTINATION ${DISKMAG_INSTALL_TUNES})
+install(FILES ${DISKMAG_TUNE_FILES} DESTINATION ${DISKMAG_INSTALL_TUNES})
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/${DISKMAG_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
 if(DISKMAG_TESTS)
