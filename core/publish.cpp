@@ -84,8 +84,9 @@ std::string titleOf(const fs::path& folder, const std::string& name) {
     std::error_code error;
     if (!fs::is_regular_file(folder / TitleFile, error)) return name;
     const std::vector<std::string> lines = content::splitLines(read(folder, TitleFile));
-    std::string title = lines.empty() ? "" : content::trimmed(lines[0]);
-    if (title.rfind("\xEF\xBB\xBF", 0) == 0) title.erase(0, 3);  // a byte-order mark some editors write
+    std::string line = lines.empty() ? "" : lines[0];
+    if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);  // a byte-order mark some editors write
+    const std::string title = content::trimmed(line);
     return title.empty() ? name : title;
 }
 

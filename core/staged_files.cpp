@@ -30,7 +30,10 @@ void StagedFiles::folder(const std::filesystem::path& path) {
 }
 
 void StagedFiles::file(const std::filesystem::path& path, const std::string& bytes) {
-    const std::filesystem::path temporary = path.parent_path() / ("." + path.filename().string() + ".publishing");
+    std::string name = ".";  // hidden, beside its own
+    name += path.filename().string();
+    name += ".publishing";
+    const std::filesystem::path temporary = path.parent_path() / name;
     files_.emplace_back(temporary, path);
     const int error = platform::replaceFile(temporary.c_str(), reinterpret_cast<const uint8_t*>(bytes.data()),
                                             static_cast<uint32_t>(bytes.size()));
