@@ -29,8 +29,7 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, CommandLi
                     ->type_name("DIR");
     auto* publish =
         app.add_option("--publish", line.publishTo,
-                       "Write the issue (built-in, or --issue) for the web: into the site folder SITE, or as one "
-                       "file FILE.html")
+                       "Publish the issue (built-in, or --issue) for the web: in site folder SITE, or as one FILE.html")
             ->type_name("SITE|FILE.html");
     auto* page = app.add_option("--page", line.pageDir, "With --publish: the built page in DIR, not the installed one")
                      ->type_name("DIR");

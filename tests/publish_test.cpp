@@ -116,14 +116,16 @@ TEST_F(Publish, SiteWithShelfSharedViewerAndPackedFolder) {
     const size_t mine = shelf.find("<a href=\"mine/index.html\">Mine &amp; &lt;yours&gt;</a>");
     EXPECT_TRUE(builtIn != std::string::npos && mine != std::string::npos && builtIn < mine) << shelf;
     const std::string minePage = readFile("site/mine/index.html");
-    EXPECT_TRUE(contains(minePage, "<head>\n<base href=\"../\">\n<meta name=\"diskmag-issue\" content=\"mine/issue.tar\">"))
+    EXPECT_TRUE(
+        contains(minePage, "<head>\n<base href=\"../\">\n<meta name=\"diskmag-issue\" content=\"mine/issue.tar\">"))
         << minePage;
     EXPECT_TRUE(contains(minePage, "<title>Mine &amp; &lt;yours&gt;</title>"));
     EXPECT_TRUE(contains(minePage, "<script src=\"page.js\"></script>"));
 
     // The folder's files as they are, hidden ones left out, with its own tune and the page's for the others.
     for (const char* file : {"menu.txt", "articles/help.doc", "background.png", "title.txt", "derelch!.s3m"})
-        EXPECT_EQ(untarred("site/mine/issue.tar", std::string("mine/") + file), readFile(fs::path("mine") / file)) << file;
+        EXPECT_EQ(untarred("site/mine/issue.tar", std::string("mine/") + file), readFile(fs::path("mine") / file))
+            << file;
     EXPECT_FALSE(fs::exists("untarred/mine/.editor-swap"));
     EXPECT_EQ(untarred("site/mine/issue.tar", "mine/tilbury2.mod"), "page's tilbury2.mod");
     EXPECT_EQ(untarred("site/driftwood/issue.tar", "driftwood/derelch!.s3m"), "page's derelch!.s3m");
@@ -153,7 +155,8 @@ TEST_F(Publish, SingleFileHoldsEveryFile) {
     EXPECT_FALSE(contains(single, "src=\"page.js\"")) << "scripts inline";
     EXPECT_TRUE(contains(single, "<script>\nconst closing = '<\\/script>';\n\n</script>"));
     EXPECT_TRUE(contains(single, "href=\"data:text/plain;charset=utf-8;base64,TGljZW5jZSB0ZXh0Cg==\""));
-    EXPECT_TRUE(contains(single, "<script type=\"application/octet-stream\" data-file=\"diskmag.wasm\">AGFzbQEAAAA=</script>"));
+    EXPECT_TRUE(
+        contains(single, "<script type=\"application/octet-stream\" data-file=\"diskmag.wasm\">AGFzbQEAAAA=</script>"));
     EXPECT_TRUE(contains(single, "<meta name=\"diskmag-issue\" content=\"issue.tar\">"));
     EXPECT_TRUE(contains(single, "data-file=\"issue.tar\">"));
     EXPECT_FALSE(contains(single, "data-file=\"tilbury2.mod\"")) << "the built-in issue's tunes are no part of it";
