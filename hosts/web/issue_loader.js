@@ -19,21 +19,36 @@ function embedded(name) {
   return holder ? Uint8Array.from(atob(holder.textContent.trim()), c => c.charCodeAt(0)) : null;
 }
 
+class Refused extends Error {}
+
+// A pack on the site, fetched at once, while the viewer's code is still being compiled; fetched again
+// after a failure.
+function packSource(url, shown) {
+  const source = {shown, bytes: null};
+  source.fetch = () => {
+    if (!source.bytes) {
+      source.bytes = fetched(url, shown);
+      source.bytes.catch(() => { source.bytes = null; });
+    }
+    return source.bytes;
+  };
+  source.fetch();
+  return source;
+}
+
 // The page's own issue, ?issue=URL in its place: what to load, or null for the built-in issue.
 function pageIssue() {
   const asked = new URLSearchParams(location.search).get('issue');
   if (asked !== null) {
     const url = new URL(asked.endsWith('.tar') ? asked : asked.replace(/\/?$/, '/') + PackFile, document.baseURI);
-    return {kind: 'pack', url, shown: asked};
+    return packSource(url, asked);
   }
   const meta = document.querySelector('meta[name="diskmag-issue"]');
   if (!meta) return null;
   const bytes = embedded(meta.content);
-  if (bytes) return {kind: 'bytes', bytes, shown: meta.content};
-  return {kind: 'pack', url: new URL(meta.content, document.baseURI), shown: meta.content};
+  if (bytes) return {shown: meta.content, fetch: () => bytes};
+  return packSource(new URL(meta.content, document.baseURI), meta.content);
 }
-
-class Refused extends Error {}
 
 async function fetched(url, shown) {
   if (url.origin !== location.origin) throw new Refused(`${shown}: not on this site`);
@@ -92,19 +107,27 @@ function write(FS, path, bytes) {
   else FS.mkdir(path);
 }
 
-// The built-in issue's tunes; one that cannot be had is left out, and the viewer tells of it as it does
-// of a missing file.
+// The built-in issue's tunes, fetched as soon as the page knows it shows that issue. One that cannot be
+// had is left out (and fetched again on the next run): the viewer tells of it as of a missing file.
+let tuneFetches = null;
+function fetchTunes() {
+  if (!tuneFetches) {
+    tuneFetches = BuiltInTunes.map(name => fetched(new URL(encodeURIComponent(name), document.baseURI), name)
+      .catch(error => {
+        console.warn(error.message);
+        return null;
+      }));
+  }
+  return tuneFetches;
+}
+
 async function builtInTunes(FS) {
-  await Promise.all(BuiltInTunes.map(async name => {
+  const tunes = await Promise.all(fetchTunes());
+  tuneFetches = null;
+  BuiltInTunes.forEach((name, i) => {
     const path = ViewerFolder + '/' + name;
-    if (FS.analyzePath(path).exists) return;
-    try {
-      const bytes = embedded(name) || await fetched(new URL(encodeURIComponent(name), document.baseURI), name);
-      FS.writeFile(path, bytes);
-    } catch (error) {
-      console.warn(error.message);
-    }
-  }));
+    if (tunes[i] && !FS.analyzePath(path).exists) FS.writeFile(path, tunes[i]);
+  });
 }
 
 // Puts the issue into the file system: the folder the viewer is to show, '' for the built-in issue.
@@ -114,7 +137,7 @@ async function load(source) {
     await builtInTunes(FS);
     return '';
   }
-  const {name, files} = source.files ? source : unpack(source.bytes || await fetched(source.url, source.shown), source.shown);
+  const {name, files} = source.files ? source : unpack(await source.fetch(), source.shown);
   removeTree(FS, Root);
   FS.mkdir(Root);
   for (const [path, bytes] of files) write(FS, Root + '/' + path, bytes);
@@ -122,6 +145,7 @@ async function load(source) {
 }
 
 let wanted = pageIssue();  // what the next run shows
+if (!wanted) fetchTunes();
 let loaded = null;         // {source, folder}: what the file system holds
 let state = 'idle';        // 'loading', 'running'
 let reopen = false;        // another issue waits for the running viewer to end
