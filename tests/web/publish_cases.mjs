@@ -1,7 +1,8 @@
 // Published issues in Chromium against the replay runner of the same folder: an exported issue with an
 // edited article and menu published by `diskmag --publish` into a site beside the built-in issue, its
 // shelf, its pictures and first seconds of sound, ?issue=URL, the same issue as one HTML file opened
-// from file://, and a broken folder, refused by --publish and shown by the page's folder picker.
+// from file://, and a broken folder, refused by --publish and shown by the page's folder picker and
+// when dropped onto the page.
 import {spawnSync} from 'node:child_process';
 import {createHash} from 'node:crypto';
 import fs from 'node:fs';
@@ -72,6 +73,17 @@ export async function publishCases(h) {
           h.samePicture(mineShots.get('menu.png'), builtInShots.get('menu.png')) !== true);
     await shotsOf('?issue=', `${base}driftwood/index.html?issue=mine/`, ['--issue', mine]);
 
+    // Addresses that give no issue end the run as a broken folder does.
+    for (const [asked, message] of [['nothing/', 'nothing/: cannot be fetched (404 Not Found)'],
+                                    ['http://192.0.2.1/an/issue/', 'http://192.0.2.1/an/issue/: not on this site']]) {
+      const context = await browser.createBrowserContext();
+      const page = await h.openPage(context, `${base}driftwood/index.html?issue=${encodeURIComponent(asked)}`, config);
+      const end = await h.waitEnded(page);
+      check(`?issue=${asked}: its line on the end screen, exit code 2`,
+            end.message === message && end.status === 'exit code 2', JSON.stringify(end));
+      await context.close();
+    }
+
     const audioDir = h.replayFolder('published-audio', config);
     h.replay(audioDir, 'audio.txt', ['--issue', mine, '--wav', 'audio.wav']);
     const wav = h.wavData(path.join(audioDir, 'audio.wav'));
@@ -138,6 +150,16 @@ export async function publishCases(h) {
     await pick(mine);
     const run = await h.play(page, h.script('published.txt'), await h.waitRunning(page));
     h.checkShots('the folder picker', run.shots, dir);
+    await h.waitEnded(page);
+    // A folder dropped onto the page, as the file manager drops one.
+    const session = await page.createCDPSession();
+    const data = {items: [], files: [broken], dragOperationsMask: 1};
+    for (const type of ['dragEnter', 'dragOver', 'drop'])
+      await session.send('Input.dispatchDragEvent', {type, x: 20, y: 20, data});
+    await page.waitForFunction(() => document.getElementById('status').textContent === 'exit code 2', {timeout: 15000});
+    const dropped = await h.waitEnded(page);
+    check('a dropped folder: a broken folder\'s lines on the end screen with exit code 2',
+          dropped.message === lines.join('\n'), JSON.stringify(dropped));
     await context.close();
     server2.close();
   }
