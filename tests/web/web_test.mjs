@@ -248,6 +248,40 @@ async function audio(browser, url, config) {
   await context.close();
 }
 
+// Each run of presses and releases at most 100 ms apart in the script reaches the page as one burst,
+// dispatched in one task so that it arrives within one wait of the viewer: every key must count, as in
+// the runner's slower script.
+async function quickKeys(browser, url, config) {
+  const dir = replayFolder('quick-keys', config);
+  const run = replay(dir, 'quick-keys.txt');
+  const events = parseScript(fs.readFileSync(path.join(scriptsDir, 'quick-keys.txt'), 'utf8'));
+  const context = await browser.createBrowserContext();
+  const page = await openPage(context, url, config);
+  const t0 = await waitRunning(page);
+  const shots = new Map();
+  for (let i = 0; i < events.length;) {
+    await sleep(t0 + events[i].atMs - Date.now());
+    if (events[i].kind === 'shot') {
+      shots.set(events[i].name, await capture(page));
+      ++i;
+      continue;
+    }
+    const burst = [];
+    for (let last = events[i].atMs; i < events.length && events[i].kind !== 'shot' && events[i].atMs - last <= 100;
+         last = events[i++].atMs) {
+      burst.push([events[i].kind === 'press' ? 'keydown' : 'keyup', puppeteerKey(events[i].key)]);
+    }
+    await page.evaluate(keys => {
+      for (const [type, code] of keys) window.dispatchEvent(new KeyboardEvent(type, {code, key: code, bubbles: true}));
+    }, burst);
+  }
+  checkShots('keys typed again at once', shots, dir);
+  const end = await waitEnded(page);
+  check('keys typed again at once: Esc twice in an article quits', end.status === 'exit code 0' && run.exitCode === 0,
+        `${end.status}, the replay ${run.exitCode}`);
+  await context.close();
+}
+
 async function fatal(browser, url) {
   const config = Buffer.alloc(13, 0xff);
   const dir = replayFolder('fatal', config);
@@ -274,6 +308,7 @@ try {
   const config = await firstAndSecondVisit(browser, url);
   await saveAndPrint(browser, url, config);
   await audio(browser, url, config);
+  await quickKeys(browser, url, config);
   await fatal(browser, url);
   await publishCases({
     browser, check, serveSite, siteDir, diskmagPath, workRoot, tunesDir, tuneNames: TuneNames, config, replayFolder,
