@@ -57,6 +57,25 @@ bool replaceAll(std::string& text, const std::string& from, const std::string& t
     return found;
 }
 
+// Puts the script's text in place of each <script src="NAME" ...></script>, with the attributes after
+// the address kept (defer, say).
+bool inlineScript(std::string& text, const std::string& name, const FileBytes& bytes) {
+    std::string script(bytes.begin(), bytes.end());
+    replaceAll(script, "</script", "<\\/script");
+    const std::string opening = "<script src=\"" + name + "\"", closing = "</script>";
+    bool found = false;
+    for (size_t at = text.find(opening); at != std::string::npos; at = text.find(opening, at)) {
+        const size_t tagEnd = text.find('>', at), end = text.find(closing, at);
+        if (tagEnd == std::string::npos || end == std::string::npos) break;
+        const std::string tag = "<script" + text.substr(at + opening.size(), tagEnd - at - opening.size()) + ">\n";
+        const std::string inlined = tag + script + "\n" + closing;
+        text.replace(at, end + closing.size() - at, inlined);
+        at += inlined.size();
+        found = true;
+    }
+    return found;
+}
+
 // The template, its title replaced and `head` put first in its head.
 std::string fromTemplate(const PageFiles& page, const std::string& title, const std::string& head) {
     const FileBytes& bytes = page.at(PageTemplate);
@@ -114,9 +133,7 @@ std::string singleFilePage(const PageFiles& page, const FileBytes& pack, const s
     std::string text = fromTemplate(page, title, "");
     for (const auto& [name, bytes] : page) {
         if (name == PageTemplate) continue;
-        std::string script(bytes.begin(), bytes.end());
-        replaceAll(script, "</script", "<\\/script");
-        if (replaceAll(text, "<script src=\"" + name + "\"></script>", "<script>\n" + script + "\n</script>")) continue;
+        if (inlineScript(text, name, bytes)) continue;
         if (replaceAll(text, "href=\"" + name + "\"",
                        "href=\"data:" + mediaType(name) + ";base64," + base64(bytes) + "\""))
             continue;

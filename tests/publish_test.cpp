@@ -49,7 +49,7 @@ void makePage(const fs::path& page) {
     fs::create_directories(page);
     writeFile(page / "index.html",
               "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>Driftwood</title>\n</head>\n<body>\n"
-              "<a href=\"licence.txt\">licence</a>\n<script src=\"page.js\"></script>\n"
+              "<a href=\"licence.txt\">licence</a>\n<script src=\"page.js\" defer></script>\n"
               "<script src=\"diskmag.js\"></script>\n</body>\n</html>\n");
     writeFile(page / "page.js", "const closing = '</script>';\n");
     writeFile(page / "diskmag.js", "// the viewer\n");
@@ -120,7 +120,7 @@ TEST_F(Publish, SiteWithShelfSharedViewerAndPackedFolder) {
         contains(minePage, "<head>\n<base href=\"../\">\n<meta name=\"diskmag-issue\" content=\"mine/issue.tar\">"))
         << minePage;
     EXPECT_TRUE(contains(minePage, "<title>Mine &amp; &lt;yours&gt;</title>"));
-    EXPECT_TRUE(contains(minePage, "<script src=\"page.js\"></script>"));
+    EXPECT_TRUE(contains(minePage, "<script src=\"page.js\" defer></script>"));
 
     // The folder's files as they are, hidden ones left out, with its own tune and the page's for the others.
     for (const char* file : {"menu.txt", "articles/help.doc", "background.png", "title.txt", "derelch!.s3m"})
@@ -153,7 +153,8 @@ TEST_F(Publish, SingleFileHoldsEveryFile) {
     ASSERT_EQ(publish("mine", "mine.html"), 0);
     const std::string single = readFile("mine.html");
     EXPECT_FALSE(contains(single, "src=\"page.js\"")) << "scripts inline";
-    EXPECT_TRUE(contains(single, "<script>\nconst closing = '<\\/script>';\n\n</script>"));
+    EXPECT_TRUE(contains(single, "<script defer>\nconst closing = '<\\/script>';\n\n</script>"));
+    EXPECT_TRUE(contains(single, "<script>\n// the viewer\n\n</script>"));
     EXPECT_TRUE(contains(single, "href=\"data:text/plain;charset=utf-8;base64,TGljZW5jZSB0ZXh0Cg==\""));
     EXPECT_TRUE(
         contains(single, "<script type=\"application/octet-stream\" data-file=\"diskmag.wasm\">AGFzbQEAAAA=</script>"));
