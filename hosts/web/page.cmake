@@ -1,4 +1,4 @@
-# The site the page binary is written into, ${CMAKE_BINARY_DIR}/site: index.html, page.js and
+# The site the page binary is written into, ${CMAKE_BINARY_DIR}/site: index.html, page.js, mirror.js and
 # issue_loader.js, diskmag.js and diskmag.wasm, the built-in issue's tunes, and the licences of libxmp,
 # libpng and zlib beside them. Included by core/CMakeLists.txt for the binary it defines.
 set(DISKMAG_SITE_DIR ${CMAKE_BINARY_DIR}/site)
@@ -17,7 +17,7 @@ target_link_options(diskmag PRIVATE
   "SHELL:-sEXPORTED_RUNTIME_METHODS=ccall,FS")
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/index.html ${DISKMAG_SITE_DIR}/index.html @ONLY)
-foreach(script page.js issue_loader.js)
+foreach(script page.js mirror.js issue_loader.js)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/${script} ${DISKMAG_SITE_DIR}/${script} COPYONLY)
 endforeach()
 foreach(package libxmp libpng1.6 zlib)
