@@ -36,8 +36,13 @@ Articles readArticles(const std::filesystem::path& dataDir, const std::vector<Di
                       std::vector<std::string>& problems);
 
 // A problem for each file of articles/ with an article's name (lower-case 8.3) that the directory does not
-// name, by name; other files there (an editor's swap and backup files) are no business of the issue's.
+// name, by name; other files there (an editor's swap and backup files, see below) are no business of the
+// issue's.
 std::vector<std::string> unlistedArticles(const std::filesystem::path& dataDir,
                                           const std::vector<DirectoryEntry>& entries);
+
+// An editor's or a maker's own file beside the articles: a backup (ending in ~ or .bak), a swap file
+// (.swp), a temporary file (.tmp) or a readme.txt.
+bool isEditorsOwnFile(const std::string& name);
 
 }  // namespace content

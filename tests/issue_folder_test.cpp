@@ -17,6 +17,7 @@
 
 #include "content/builtin_issue.h"
 #include "content/issue_reader.h"
+#include "content/picture_writer.h"
 #include "core/issue_folder.h"
 #include "core/issue_reload.h"
 #include "devices/vga.h"
@@ -69,8 +70,9 @@ std::string numberedArticle(int count, const std::string& words) {
     return crlfText(text);
 }
 
-// The built-in issue written out into a folder of the current one.
+// The built-in issue written out into a folder of the current one, with the tunes (put here first).
 fs::path exported(const std::string& name = "issue") {
+    prepareIssueFolder();
     EXPECT_EQ(core::exportIssue(std::nullopt, name), 0);
     return name;
 }
@@ -223,7 +225,7 @@ std::string pictureOf(png_uint_32 width, png_uint_32 height, int colourType, int
 }
 
 const BrokenFolder BrokenFolders[] = {
-    {"MissingFile", [](const fs::path& d) { fs::remove(d / "pointer.txt"); }, "/pointer.txt: cannot be read"},
+    {"MissingFile", [](const fs::path& d) { fs::remove(d / "pointer.txt"); }, "/pointer.txt: does not exist"},
     {"ExtraArticle",
      [](const fs::path& d) {
          writeFile(d / "articles/extra.doc", numberedArticle(30, "x"));
@@ -253,7 +255,7 @@ const BrokenFolder BrokenFolders[] = {
     {"GlyphRowOfTheWrongWidth", [](const fs::path& d) { replaceLine(d / "font.txt", 20, "#########", "\n"); },
      "/font.txt:20: row must be 8 characters of '#' or '.'"},
     {"UnreadableFile", [](const fs::path& d) { fs::permissions(d / "palettes.txt", fs::perms::none); },
-     "/palettes.txt: cannot be read", true},
+     "/palettes.txt: cannot be read (permission denied)", true},
     {"FifoInTheFolder",
      [](const fs::path& d) {
          fs::remove(d / "articles/vote.doc");
@@ -308,9 +310,9 @@ TEST(IssueFolder, EveryProblemIsTold) {
     replaceLine(issue / "font.txt", 20, "#", "\n");
     writeFile(issue / "articles/vote.doc", "short\r\n");
     EXPECT_EQ(runDiskmag("--check issue").output,
-              "issue/articles/vote.doc: 2 lines, fewer than 24\n"
+              "issue/articles/vote.doc:1: 1 line, fewer than 23\n"
               "issue/font.txt:20: row must be 8 characters of '#' or '.'\n"
-              "issue/pointer.txt: cannot be read\n");
+              "issue/pointer.txt: does not exist\n");
 }
 
 TEST(IssueFolder, TheReplayRunnerRefusesABrokenFolder) {
@@ -321,7 +323,7 @@ TEST(IssueFolder, TheReplayRunnerRefusesABrokenFolder) {
     options.issueDir = issue;
     testing::internal::CaptureStderr();
     EXPECT_EQ(replay::run(replay::parseScript("100 close"), options), 2);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "issue/menu.txt: cannot be read\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "issue/menu.txt: does not exist\n");
 }
 
 TEST(IssueFolder, AGoodFolderIsSummedUp) {
@@ -331,8 +333,8 @@ TEST(IssueFolder, AGoodFolderIsSummedUp) {
     const auto lineFeeds = std::count(builtin::textStore.begin(), builtin::textStore.end(), '\n');
     const ProgramRun check = runDiskmag("--check issue");
     EXPECT_EQ(check.exitCode, 0);
-    EXPECT_EQ(check.output, "issue: 17 articles, " + std::to_string(bytes) + " bytes, " +
-                                std::to_string(17 + lineFeeds) + " lines\n");
+    EXPECT_EQ(check.output,
+              "issue: 17 articles, " + std::to_string(bytes) + " bytes, " + std::to_string(lineFeeds) + " lines\n");
 }
 
 TEST(IssueFolder, TheWatchKeepsThePlaceAndSurvivesABrokenSave) {
@@ -435,7 +437,14 @@ TEST(IssueFolder, ThePaletteInForceTakesItsNewColours) {
         return p;
     };
     display::DacPalette initial{}, cycled{};
-    viewer.at(500, [&] { setPalette(issue / "palettes.txt", "initial", "1,2,3"); });
+    // The picture's colours are those of the initial palette, so it is saved with the new ones too.
+    viewer.at(500, [&] {
+        display::DacPalette colours;
+        for (size_t i = 0; i < colours.size(); ++i) colours[i] = static_cast<uint8_t>(i % 3 + 1);
+        const content::Bytes picture = content::encodeBackground(content::builtinIssue().backgroundPicture, colours);
+        setPalette(issue / "palettes.txt", "initial", "1,2,3");
+        writeFile(issue / "background.png", std::string(picture.begin(), picture.end()));
+    });
     viewer.at(700, [&] { initial = dac(); });
     viewer.script("800 press F3\n850 release F3");  // paletteB
     viewer.at(1000, [&] { setPalette(issue / "palettes.txt", "paletteB", "4,5,6"); });

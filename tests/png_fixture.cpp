@@ -7,7 +7,7 @@
 
 namespace testing_support {
 
-// A grey palette; a true-colour picture takes each pixel's value for all three of its channels.
+// The colours given, then grey levels; a true-colour picture takes each pixel's value for all three of its channels.
 std::string encodePng(const PngPicture& picture) {
     const bool rgb = picture.colourType == PNG_COLOR_TYPE_RGB;
     platform::PngImage image;
@@ -17,7 +17,10 @@ std::string encodePng(const PngPicture& picture) {
     image.bitDepth = picture.bitDepth;
     for (size_t i = 0; i < static_cast<size_t>(picture.paletteSize); ++i) {
         const auto level = static_cast<uint8_t>(i * 255 / static_cast<size_t>(picture.paletteSize));
-        image.palette.push_back({level, level, level});
+        if (i < picture.colours.size())
+            image.palette.push_back({picture.colours[i][0], picture.colours[i][1], picture.colours[i][2]});
+        else
+            image.palette.push_back({level, level, level});
     }
     for (png_uint_32 y = 0; y < picture.height; ++y)
         for (png_uint_32 x = 0; x < picture.width; ++x)

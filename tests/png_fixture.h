@@ -3,8 +3,11 @@
 
 #include <png.h>
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -14,6 +17,7 @@ struct PngPicture {
     int colourType = PNG_COLOR_TYPE_PALETTE;
     int bitDepth = 4;
     int paletteSize = 16;
+    std::vector<std::array<uint8_t, 3>> colours;  // the palette's first entries; grey levels for the rest
     std::function<int(png_uint_32 x, png_uint_32 y)> pixel = [](png_uint_32, png_uint_32) { return 0; };
 };
 

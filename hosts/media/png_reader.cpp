@@ -38,6 +38,8 @@ IndexedPng::Outcome decode(png_structp png, png_infop info, Decoding& decoding, 
                            std::vector<png_bytep>& rows, uint32_t width, uint32_t height) {
     if (setjmp(png_jmpbuf(png))) return IndexedPng::Outcome::Damaged;
     png_set_read_fn(png, &decoding, readFromMemory);
+    static const png_byte skipped[] = "iCCP\0iTXt\0tEXt\0zTXt\0sPLT\0";
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, skipped, 5);
     png_read_info(png, info);
     result.width = png_get_image_width(png, info);
     result.height = png_get_image_height(png, info);
@@ -50,7 +52,7 @@ IndexedPng::Outcome decode(png_structp png, png_infop info, Decoding& decoding, 
     rows.resize(height);
     for (uint32_t y = 0; y < height; ++y) rows[y] = result.indices.data() + static_cast<size_t>(y) * width;
     png_read_image(png, rows.data());
-    png_read_end(png, nullptr);
+    // Whatever follows the last row (more image data, the end chunk) has no pixel of the picture.
     return IndexedPng::Outcome::Decoded;
 }
 
@@ -70,6 +72,11 @@ IndexedPng decodeIndexedPng(const std::vector<uint8_t>& file, uint32_t width, ui
     }
     std::vector<png_bytep> rows;
     result.outcome = decode(png, info, decoding, result, rows, width, height);
+    png_colorp entries = nullptr;
+    int count = 0;
+    if (result.outcome == IndexedPng::Outcome::Decoded) png_get_PLTE(png, info, &entries, &count);
+    for (int i = 0; i < count; ++i)
+        result.palette.insert(result.palette.end(), {entries[i].red, entries[i].green, entries[i].blue});
     png_destroy_read_struct(&png, &info, nullptr);
     if (result.outcome == IndexedPng::Outcome::Damaged) result.error = decoding.error;
     if (result.outcome != IndexedPng::Outcome::Decoded) result.indices.clear();
