@@ -17,7 +17,8 @@ constexpr size_t TextStoreLimit = 65536;
 
 // Characters a DOS file name may hold, lower case only, so the names look alike everywhere.
 bool isNameCharacter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || std::strchr("_-()!#$%&@^{}~", c) != nullptr;
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+           (c != '\0' && std::strchr("_-()!#$%&@^{}~", c) != nullptr);
 }
 
 bool isDosName(const std::string& name) {

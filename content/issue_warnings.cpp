@@ -14,7 +14,8 @@ bool drawsNothing(const Bytes& font, uint8_t code) {
     const size_t at = static_cast<size_t>(code) * GlyphBytes;
     if (at + GlyphBytes > font.size()) return true;
     return std::all_of(font.begin() + static_cast<std::ptrdiff_t>(at),
-                       font.begin() + static_cast<std::ptrdiff_t>(at + GlyphBytes), [](uint8_t row) { return row == 0; });
+                       font.begin() + static_cast<std::ptrdiff_t>(at + GlyphBytes),
+                       [](uint8_t row) { return row == 0; });
 }
 
 std::string warning(const std::string& file, int line, int column, const std::string& what) {
@@ -68,8 +69,8 @@ std::vector<std::string> issueWarnings(const Issue& issue) {
                       warnings);
         offset += record.size;
     }
-    const size_t menuSize = static_cast<size_t>(
-        std::find(issue.menu.text.begin(), issue.menu.text.end(), uint8_t{0}) - issue.menu.text.begin());
+    const size_t menuSize = static_cast<size_t>(std::find(issue.menu.text.begin(), issue.menu.text.end(), uint8_t{0}) -
+                                                issue.menu.text.begin());
     warnAboutText(MenuFile, issue.menu.text.data(), menuSize, issue.glyphFont, warnings);
     return warnings;
 }

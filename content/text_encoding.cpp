@@ -60,9 +60,11 @@ bool isUtf8BeyondAscii(const Bytes& bytes) {
 const std::array<uint8_t, 0x10000>& byteOfCharacter() {
     static const std::array<uint8_t, 0x10000> table = [] {
         std::array<uint8_t, 0x10000> bytes{};
-        for (int byte = 0x80; byte <= 0xFF; ++byte) bytes[CodePage437[static_cast<size_t>(byte)]] = static_cast<uint8_t>(byte);
+        for (int byte = 0x80; byte <= 0xFF; ++byte)
+            bytes[CodePage437[static_cast<size_t>(byte)]] = static_cast<uint8_t>(byte);
         for (int byte = 0x01; byte < 0x20; ++byte) {
-            if (byte != '\t' && byte != '\n' && byte != '\r') bytes[CodePage437[static_cast<size_t>(byte)]] = static_cast<uint8_t>(byte);
+            if (byte != '\t' && byte != '\n' && byte != '\r')
+                bytes[CodePage437[static_cast<size_t>(byte)]] = static_cast<uint8_t>(byte);
         }
         bytes[CodePage437[0x7F]] = 0x7F;
         return bytes;

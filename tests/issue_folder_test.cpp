@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -16,11 +17,14 @@
 #include <vector>
 
 #include "content/builtin_issue.h"
+#include "content/code_page_437.h"
 #include "content/issue_reader.h"
 #include "content/picture_writer.h"
 #include "core/issue_folder.h"
 #include "core/issue_reload.h"
 #include "devices/vga.h"
+#include "hosts/media/png_reader.h"
+#include "hosts/media/png_writer.h"
 #include "png_fixture.h"
 #include "replay.h"
 #include "state/viewer_state.h"
@@ -128,7 +132,73 @@ void walk(ViewerMachine& viewer) {
     viewer.script("2000 close");
 }
 
-TEST(IssueFolder, AnExportedIssueShowsTheSamePixels) {
+// The text with every byte beyond ASCII written as the UTF-8 of the code page 437 character it shows.
+std::string asUtf8(const std::string& text) {
+    std::string utf8;
+    for (const char c : text) {
+        const auto byte = static_cast<uint8_t>(c);
+        const char32_t shown = byte < 0x80 ? byte : content::CodePage437[byte];
+        if (shown < 0x80) {
+            utf8 += static_cast<char>(shown);
+        } else if (shown < 0x800) {
+            utf8 += static_cast<char>(0xC0 | shown >> 6);
+            utf8 += static_cast<char>(0x80 | (shown & 0x3F));
+        } else {
+            utf8 += static_cast<char>(0xE0 | shown >> 12);
+            utf8 += static_cast<char>(0x80 | (shown >> 6 & 0x3F));
+            utf8 += static_cast<char>(0x80 | (shown & 0x3F));
+        }
+    }
+    return utf8;
+}
+
+// The exported issue as a modern editor saves it: UTF-8, the menu and the palettes with a byte-order mark.
+void savedAsUtf8(const fs::path& issue) {
+    const std::string mark = "\xEF\xBB\xBF";
+    for (const auto& file : fs::directory_iterator(issue / "articles")) writeFile(file, asUtf8(readFile(file)));
+    writeFile(issue / "menu.txt", mark + asUtf8(readFile(issue / "menu.txt")));
+    writeFile(issue / "palettes.txt", mark + readFile(issue / "palettes.txt"));
+}
+
+// The picture as an image program may save it again: 8-bit indices, a palette of 256 entries in the
+// other order, the same look.
+void pictureSavedAgain(const fs::path& issue) {
+    const std::string file = readFile(issue / "background.png");
+    const platform::IndexedPng picture =
+        platform::decodeIndexedPng(std::vector<uint8_t>(file.begin(), file.end()), 640, 480);
+    ASSERT_EQ(picture.outcome, platform::IndexedPng::Outcome::Decoded);
+    platform::PngImage image;
+    image.width = 640;
+    image.height = 480;
+    image.colours = platform::PngImage::Colours::Indexed;
+    image.palette.assign(256, {1, 2, 3});
+    for (size_t entry = 0; entry < 16; ++entry) {
+        image.palette[255 - entry] = {picture.palette[entry * 3], picture.palette[entry * 3 + 1],
+                                      picture.palette[entry * 3 + 2]};
+    }
+    for (uint8_t index : picture.indices) image.samples.push_back(static_cast<uint8_t>(255 - index));
+    const std::vector<uint8_t> saved = platform::encodePng(image);
+    writeFile(issue / "background.png", std::string(saved.begin(), saved.end()));
+}
+
+// The initial palette taken from the picture's own colours.
+void initialFromThePicture(const fs::path& issue) {
+    std::string text;
+    for (const std::string& line : fileLines(readFile(issue / "palettes.txt")))
+        text += (line.rfind("initial ", 0) == 0 ? "initial from background.png" : line) + "\n";
+    writeFile(issue / "palettes.txt", text);
+}
+
+struct IssueCopy {
+    std::string name;
+    std::function<void(const fs::path& issue)> change;
+};
+
+std::ostream& operator<<(std::ostream& out, const IssueCopy& copy) { return out << copy.name; }
+
+class ExportedIssueCopy : public testing::TestWithParam<IssueCopy> {};
+
+TEST_P(ExportedIssueCopy, ShowsTheSamePixelsAsTheBuiltInIssue) {
     const std::vector<std::string> shots = {"menu", "article", "page", "menu-down"};
     std::vector<platform::Frame> builtIn;
     {
@@ -138,11 +208,25 @@ TEST(IssueFolder, AnExportedIssueShowsTheSamePixels) {
         for (const std::string& shot : shots) builtIn.push_back(viewer.frame(shot));
     }
     ViewerMachine viewer;
-    viewer.showIssue(exported());
+    const fs::path issue = exported();
+    GetParam().change(issue);
+    const content::IssueReading reading = content::readIssue(issue);
+    ASSERT_EQ(reading.problems, std::vector<std::string>{});
+    EXPECT_TRUE(reading.issue == content::builtinIssue());
+    viewer.showIssue(issue);
     walk(viewer);
     ASSERT_EQ(viewer.run(), 0);
     for (size_t i = 0; i < shots.size(); ++i) EXPECT_EQ(viewer.frame(shots[i]).pixels, builtIn[i].pixels) << shots[i];
 }
+
+const IssueCopy IssueCopies[] = {
+    {"AsExported", [](const fs::path&) {}},
+    {"SavedAsUtf8", savedAsUtf8},
+    {"PictureSavedAgain", pictureSavedAgain},
+    {"InitialFromThePicture", initialFromThePicture},
+};
+INSTANTIATE_TEST_SUITE_P(Copies, ExportedIssueCopy, testing::ValuesIn(IssueCopies),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(IssueFolder, AChangedArticleAndAChangedMenuShowUp) {
     ViewerMachine viewer;
@@ -256,6 +340,61 @@ const BrokenFolder BrokenFolders[] = {
      "/font.txt:20: row must be 8 characters of '#' or '.'"},
     {"UnreadableFile", [](const fs::path& d) { fs::permissions(d / "palettes.txt", fs::perms::none); },
      "/palettes.txt: cannot be read (permission denied)", true},
+    {"NulInAName",
+     [](const fs::path& d) { replaceLine(d / "directory.txt", 3, std::string("ed\0ito.doc", 10), "\r\n"); },
+     "/directory.txt:3: \"ed\\x00ito.doc\" is not a lower-case 8.3 name"},
+    {"DirectoryOf200000Names",
+     [](const fs::path& d) {
+         std::string names = readFile(d / "directory.txt");
+         for (int i = 0; i < 200000; ++i) names += "n" + std::to_string(i) + ".doc\r\n";
+         writeFile(d / "directory.txt", names);
+     },
+     "/directory.txt:20: an article more than the issue's 17 (the last to keep is on line 19)"},
+    {"CharacterCodePage437Lacks",
+     [](const fs::path& d) {
+         replaceLine(d / "articles/vote.doc", 4, "The \xE2\x82\xAC charts, \xC3\xA9t\xC3\xA9", "\r\n");
+     },
+     "/articles/vote.doc:4:5: U+20AC is not a character of code page 437"},
+    {"BrokenUtf8AfterAByteOrderMark",
+     [](const fs::path& d) {
+         writeFile(d / "articles/vote.doc",
+                   "\xEF\xBB\xBF" + numberedArticle(2, "x") + "\xC3(\r\n" + numberedArticle(30, "y"));
+     },
+     "/articles/vote.doc:3:1: byte 0xC3 is not UTF-8"},
+    {"EveryBadRowOfAFile",
+     [](const fs::path& d) {
+         replaceLine(d / "pointer.txt", 3, "KK", "\n");
+         replaceLine(d / "pointer.txt", 9, "KWWWWKKKKX......", "\n");
+     },
+     "/pointer.txt:3: row must be 16 characters of 'K', 'W' or '.'\n"
+     "/pointer.txt:9: row must be 16 characters of 'K', 'W' or '.'"},
+    {"HeadingsSavedWithSpacesForTabs",
+     [](const fs::path& d) {
+         std::vector<std::string> menu = fileLines(readFile(d / "menu.txt"));
+         menu[9] = "        " + menu[9].substr(1);  // "\t=== This issue ===" as an editor expanding TABs saves it
+         writeFile(d / "menu.txt", crlfText(menu));
+     },
+     "/menu.txt:10: starts with spaces, so it is an entry (a heading starts with a TAB)\n"
+     "/menu.txt:56: 18 entries, must be 17 (this is the first one more)"},
+    {"PictureInOtherColours",
+     [](const fs::path& d) {
+         PngPicture picture;  // grey levels
+         picture.pixel = [](png_uint_32 x, png_uint_32 y) { return x == 100 && y == 7 ? 3 : 0; };
+         writeFile(d / "background.png", encodePng(picture));
+     },
+     "/background.png: colour 3 (12,12,12) at x 100, y 7 is not one of palettes.txt's initial colours"},
+    {"SymbolicLinkLoop",
+     [](const fs::path& d) {
+         fs::remove(d / "menu.txt");
+         fs::create_symlink("menu.txt", d / "menu.txt");
+     },
+     "/menu.txt: is a symbolic link loop"},
+    {"FolderWhereAFileMustBe",
+     [](const fs::path& d) {
+         fs::remove(d / "font.txt");
+         fs::create_directory(d / "font.txt");
+     },
+     "/font.txt: not a regular file"},
     {"FifoInTheFolder",
      [](const fs::path& d) {
          fs::remove(d / "articles/vote.doc");
@@ -273,7 +412,7 @@ struct ProgramRun {
 ProgramRun runDiskmag(const std::string& arguments, bool asNobody = false) {
     const std::string user = asNobody ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
     const std::string command =
-        "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 20 " + user + DISKMAG_BINARY " " + arguments + " 2>&1";
+        "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 20 " + user + DISKMAG_BINARY " 2>&1 " + arguments;
     FILE* pipe = ::popen(command.c_str(), "r");
     std::string output;
     char block[4096];
@@ -291,7 +430,8 @@ TEST_P(BrokenIssueFolder, IsRefusedWithItsMessageBeforeAnythingOpens) {
     GetParam().change(issue);
     const bool asNobody = GetParam().asNobody && ::geteuid() == 0;  // others cannot read it anyway
     if (asNobody) fs::permissions(folder.path(), fs::perms::all);
-    const std::string message = issue.string() + GetParam().message + "\n";
+    std::string message;  // each line after the folder's name
+    for (const std::string& line : fileLines(GetParam().message)) message += issue.string() + line + "\n";
     const ProgramRun check = runDiskmag("--check " + issue.string(), asNobody);
     EXPECT_EQ(check.exitCode, 1);
     EXPECT_EQ(check.output, message);
@@ -301,6 +441,143 @@ TEST_P(BrokenIssueFolder, IsRefusedWithItsMessageBeforeAnythingOpens) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, BrokenIssueFolder, testing::ValuesIn(BrokenFolders),
+                         [](const auto& info) { return info.param.name; });
+
+// A maker's folder given to the real program: the change, the command, all it prints, its exit code. The
+// folder is "issue" in the current folder, which holds the tunes too.
+struct FolderAnswer {
+    std::string name;
+    std::function<void(const fs::path& issue)> change;
+    std::string arguments;
+    std::string output;
+    int exitCode;
+};
+
+std::ostream& operator<<(std::ostream& out, const FolderAnswer& answer) { return out << answer.name; }
+
+// A PNG chunk: length, type, data, CRC.
+std::string pngChunk(const std::string& type, const std::string& data) {
+    std::string chunk;
+    for (int shift = 24; shift >= 0; shift -= 8) chunk += static_cast<char>(data.size() >> shift & 0xFF);
+    const std::string body = type + data;
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+    chunk += body;
+    for (int shift = 24; shift >= 0; shift -= 8) chunk += static_cast<char>(crc >> shift & 0xFF);
+    return chunk;
+}
+
+// A 640 x 480 picture, all colour 0, whose image data goes on for 10 GiB of zeros past its last row: its
+// pixels are all there, and what follows them is never unpacked.
+std::string pictureBomb() {
+    const auto deflated = [](const std::string& bytes, std::string& out, int flush, z_stream& stream) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+        stream.avail_in = static_cast<uInt>(bytes.size());
+        char block[1 << 16];
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(block);
+            stream.avail_out = sizeof block;
+            deflate(&stream, flush);
+            out.append(block, sizeof block - stream.avail_out);
+        } while (stream.avail_out == 0);
+    };
+    const std::string rows(480 * 321, '\0');  // a filter byte and 320 bytes of 4-bit indices a row
+    const std::string mebibyte(1 << 20, '\0');
+    z_stream stream{};
+    deflateInit(&stream, 9);
+    std::string data;
+    deflated(rows, data, Z_FULL_FLUSH, stream);
+    std::string zeros;  // a piece that needs nothing before it, so it may be repeated
+    deflated(mebibyte, zeros, Z_FULL_FLUSH, stream);
+    deflateEnd(&stream);
+    uLong adler =
+        adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(rows.data()), static_cast<uInt>(rows.size()));
+    const uLong zerosAdler = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(mebibyte.data()),
+                                     static_cast<uInt>(mebibyte.size()));
+    for (int i = 0; i < 10240; ++i) {
+        data += zeros;
+        adler = adler32_combine(adler, zerosAdler, static_cast<z_off_t>(mebibyte.size()));
+    }
+    data += std::string("\x03\x00", 2);  // the last block, empty
+    for (int shift = 24; shift >= 0; shift -= 8) data += static_cast<char>(adler >> shift & 0xFF);
+    const std::string header("\x00\x00\x02\x80\x00\x00\x01\xE0\x04\x03\x00\x00\x00", 13);
+    return "\x89PNG\r\n\x1A\n" + pngChunk("IHDR", header) + pngChunk("PLTE", std::string(48, '\0')) +
+           pngChunk("IDAT", data) + pngChunk("IEND", "");
+}
+
+std::string summary() { return "issue: 17 articles, 46464 bytes, 1253 lines\n"; }
+
+const FolderAnswer FolderAnswers[] = {
+    {"Exported", [](const fs::path&) {}, "--check issue", summary(), 0},
+    {"TuneMissing", [](const fs::path& d) { fs::remove(d / "tilbury2.mod"); }, "--check issue",
+     "issue/tilbury2.mod: File does not exist\n", 1},
+    {"TuneOfTheWrongFormat",
+     [](const fs::path& d) {
+         fs::copy_file(d / "i!hate!u.mod", d / "derelch!.s3m", fs::copy_options::overwrite_existing);
+     },
+     "--check issue", "issue/derelch!.s3m: Invalid module file\n", 1},
+    {"TuneCutShort",
+     [](const fs::path& d) { fs::resize_file(d / "i!hate!u.mod", fs::file_size(d / "i!hate!u.mod") / 2); },
+     "--check issue", "issue/i!hate!u.mod: Unexpected end of file\n", 1},
+    {"TuneInOtherLetterCase", [](const fs::path& d) { fs::rename(d / "tilbury2.mod", d / "TILBURY2.MOD"); },
+     "--check issue", summary(), 0},
+    {"EditorsOwnFiles",
+     [](const fs::path& d) {
+         for (const char* own : {"articles/vote.bak", "articles/vote.doc~", "articles/readme.txt",
+                                 "articles/.vote.doc.swp", "readme.txt", "menu.txt~"})
+             writeFile(d / own, "notes");
+     },
+     "--check issue", summary(), 0},
+    {"PaletteValuesWithSpaces",
+     [](const fs::path& d) {
+         std::string text = readFile(d / "palettes.txt");
+         const size_t at = text.find("initial 0,0,0 21,14,21");
+         text.replace(at, 22, "initial 0, 0, 0   21 ,14, 21");
+         writeFile(d / "palettes.txt", text);
+     },
+     "--check issue", summary(), 0},
+    {"LineLongerThanTheWindow",
+     [](const fs::path& d) { replaceLine(d / "articles/vote.doc", 4, "\t" + std::string(63, 'a') + " cut", "\r\n"); },
+     "--check issue",
+     "issue/articles/vote.doc:4:71: warning: 75 columns, the window shows 70 (the rest is cut off)\n"
+     "issue: 17 articles, 46482 bytes, 1253 lines\n",
+     0},
+    {"CharacterTheFontDrawsEmpty",
+     [](const fs::path& d) { replaceLine(d / "articles/vote.doc", 5, "Fill in [the] form", "\r\n"); }, "--check issue",
+     "issue/articles/vote.doc:5:9: warning: character 0x5B '[' is drawn as nothing by font.txt\n"
+     "issue: 17 articles, 46434 bytes, 1253 lines\n",
+     0},
+    {"PictureBomb", [](const fs::path& d) { writeFile(d / "background.png", pictureBomb()); }, "--check issue",
+     summary(), 0},
+    {"NoFolder", [](const fs::path&) {}, "--check elsewhere", "elsewhere: does not exist\n", 1},
+    {"AFileForTheFolder", [](const fs::path&) {}, "--check issue/menu.txt", "issue/menu.txt: not a folder\n", 1},
+    {"ExportIntoAFolderInUse", [](const fs::path&) {}, "--export issue", "issue: not empty, so not written into\n", 1},
+    {"ExportWithAnEmptyName", [](const fs::path&) {}, "--export ''",
+     "diskmag: --export: an empty folder name\nTry 'diskmag --help' for more information.\n", 2},
+    {"CheckWithAnEmptyName", [](const fs::path&) {}, "--check ''",
+     "diskmag: --check: an empty folder name\nTry 'diskmag --help' for more information.\n", 2},
+    {"IssueWithAnEmptyName", [](const fs::path&) {}, "--issue ''",
+     "diskmag: --issue: an empty folder name\nTry 'diskmag --help' for more information.\n", 2},
+    {"ScaleNotAPlainNumber", [](const fs::path&) {}, "--scale +2",
+     "diskmag: --scale: Value +2 is not a whole number\nTry 'diskmag --help' for more information.\n", 2},
+    {"CheckWithNowhereToWrite", [](const fs::path&) {}, "--check issue >/dev/full",
+     "diskmag: the output cannot be written: No space left on device\n", 1},
+    {"HelpWithNowhereToWrite", [](const fs::path&) {}, "--help >/dev/full",
+     "diskmag: the output cannot be written: No space left on device\n", 1},
+    {"VersionWithNowhereToWrite", [](const fs::path&) {}, "--version >/dev/full",
+     "diskmag: the output cannot be written: No space left on device\n", 1},
+};
+
+class MakersFolder : public testing::TestWithParam<FolderAnswer> {};
+
+TEST_P(MakersFolder, GetsItsExactAnswer) {
+    ScratchFolder folder;
+    GetParam().change(exported());
+    const ProgramRun run = runDiskmag(GetParam().arguments);
+    EXPECT_EQ(run.output, GetParam().output);
+    EXPECT_EQ(run.exitCode, GetParam().exitCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, MakersFolder, testing::ValuesIn(FolderAnswers),
                          [](const auto& info) { return info.param.name; });
 
 TEST(IssueFolder, EveryProblemIsTold) {
