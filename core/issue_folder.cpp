@@ -81,8 +81,10 @@ std::vector<std::string> fillFolder(const content::Issue& issue, const std::opti
         }
         if (error == ENOENT) {
             std::string places;
-            for (const fs::path& source : sources)
-                places += (places.empty() ? "" : ", ") + (source.empty() ? std::string(".") : source.string());
+            for (size_t i = 0; i < sources.size(); ++i) {
+                places += i == 0 ? "" : i + 1 == sources.size() ? " nor in " : ", ";
+                places += sources[i].empty() ? "the current folder" : sources[i].lexically_normal().string();
+            }
             return {std::string(tune.fileName) + ": not found in " + places};
         }
         if (error) return {std::string(tune.fileName) + ": cannot be written (" + reason(error) + ")"};

@@ -580,6 +580,68 @@ TEST_P(MakersFolder, GetsItsExactAnswer) {
 INSTANTIATE_TEST_SUITE_P(Answers, MakersFolder, testing::ValuesIn(FolderAnswers),
                          [](const auto& info) { return info.param.name; });
 
+// The names in the folder, hidden ones too.
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(IssueFolder, AnExportAlwaysHoldsTheTunesOrIsNotMadeAtAll) {
+    ScratchFolder folder;
+    // An installation of the program: the tunes in share/diskmag beside its bin folder.
+    fs::create_directories("installed/bin");
+    fs::create_directories("installed/share/diskmag");
+    fs::copy_file(DISKMAG_BINARY, "installed/bin/diskmag");
+    prepareIssueFolder();
+    const std::vector<std::string> tuneNames = {"derelch!.s3m", "i!hate!u.mod", "tilbury2.mod"};
+    for (const std::string& tune : tuneNames) fs::rename(tune, "installed/share/diskmag/" + tune);
+    fs::create_directory("work");
+    fs::current_path("work");
+
+    // The build's program has no installation beside it: without tunes here, no folder is made.
+    const ProgramRun nowhere = runDiskmag("--export first");
+    EXPECT_EQ(nowhere.exitCode, 1);
+    EXPECT_EQ(nowhere.output.rfind("first/derelch!.s3m: not found in the current folder nor in ", 0), 0u)
+        << nowhere.output;
+    EXPECT_EQ(namesIn("."), std::vector<std::string>{});  // neither the folder nor its temporary one
+
+    const std::string program = (folder.path() / "installed/bin/diskmag").string();
+    ASSERT_EQ(std::system((program + " --export second").c_str()), 0);
+    for (const std::string& tune : tuneNames)
+        EXPECT_EQ(readFile("second/" + tune), readFile(folder.path() / "installed/share/diskmag" / tune)) << tune;
+    EXPECT_EQ(runDiskmag("--check second").output, "second: 17 articles, 46464 bytes, 1253 lines\n");
+    EXPECT_EQ(namesIn("."), std::vector<std::string>{"second"});
+
+    // An empty folder of that name is taken; the one the export fills is its own, renamed into place whole.
+    fs::create_directory("third");
+    ASSERT_EQ(std::system((program + " --export third").c_str()), 0);
+    EXPECT_EQ(namesIn("third"), namesIn("second"));
+    EXPECT_EQ(namesIn("."), (std::vector<std::string>{"second", "third"}));
+}
+
+// The comments that explain data/'s files stay in the exported ones, and each opens with its rules.
+TEST(IssueFolder, AnExportKeepsTheCommentsThatExplainTheFiles) {
+    ScratchFolder folder;
+    const fs::path issue = exported();
+    const auto opening = [](const std::string& text) {
+        std::string comments;
+        for (const std::string& line : fileLines(text)) {
+            if (line.empty() || line[0] != ';') break;
+            comments += line + "\n";
+        }
+        return comments;
+    };
+    for (const char* file : {"font.txt", "textfont.txt", "pointer.txt"}) {
+        EXPECT_EQ(opening(readFile(issue / file)), opening(readFile(fs::path(DATA_DIR) / file))) << file;
+    }
+    EXPECT_NE(opening(readFile(issue / "directory.txt")).find("exactly 17 names"), std::string::npos);
+    EXPECT_NE(opening(readFile(issue / "directory.txt")).find("lower-case 8.3"), std::string::npos);
+    EXPECT_NE(opening(readFile(issue / "palettes.txt")).find("Colour 15 is the text's ink"), std::string::npos);
+    EXPECT_NE(opening(readFile(issue / "palettes.txt")).find("initial from background.png"), std::string::npos);
+}
+
 TEST(IssueFolder, EveryProblemIsTold) {
     ScratchFolder folder;
     const fs::path issue = exported();
