@@ -80,7 +80,9 @@ public:
     Bytes finish() {
         endGlyph();
         if (glyphs_ != glyphCount_) {
-            problem(0, std::to_string(glyphs_) + " glyphs, must be " + std::to_string(glyphCount_) + " of 8 x 16");
+            // Named at the first glyph too many, or at the last one there is.
+            problem(glyphs_ > glyphCount_ ? firstExtraLine_ : lastHeaderLine_,
+                    std::to_string(glyphs_) + " glyphs, must be " + std::to_string(glyphCount_) + " of 8 x 16");
         }
         problems_.refuseAny();
         return font_;
@@ -105,6 +107,8 @@ private:
             }
         }
         glyphs_ = code + 1;  // the glyphs after a gap are read from there
+        lastHeaderLine_ = line;
+        if (glyphs_ > glyphCount_ && firstExtraLine_ == 0) firstExtraLine_ = line;
         font_.resize(static_cast<size_t>(glyphs_) * GlyphRows, 0);
         glyphLine_ = line;
         rows_ = 0;
@@ -128,6 +132,8 @@ private:
     int glyphLine_ = 0;  // line of the open glyph's header, 0 when none is open
     int rows_ = 0;
     bool skipping_ = false;  // after a bad header: its rows are passed over
+    int lastHeaderLine_ = 0;
+    int firstExtraLine_ = 0;  // the header of the first glyph beyond the count
 };
 
 }  // namespace

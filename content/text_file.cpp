@@ -35,8 +35,12 @@ std::string openProblem(int error) {
 
 Bytes readDataFile(const std::filesystem::path& dataDir, const std::string& relativePath) {
     int error = 0;
-    const int fd = platform::openRegularFile((dataDir / relativePath).c_str(), error);
+    const std::filesystem::path file = dataDir / relativePath;
+    const int fd = platform::openRegularFile(file.c_str(), error);
     if (fd < 0) {
+        if (error == ENOENT && platform::nameTaken(file.c_str())) {
+            throw ContentError(located(relativePath, 0, "is a symbolic link to nothing"));
+        }
         const std::string problem = located(relativePath, 0, openProblem(error));
         if (error == ENOENT) throw MissingFile(problem);
         throw ContentError(problem);

@@ -98,6 +98,11 @@ int replaceFile(const char* name, const uint8_t* bytes, uint32_t count) {
     return error;
 }
 
+bool nameTaken(const char* name) {
+    struct stat status;
+    return ::lstat(name, &status) == 0;
+}
+
 int writeNewFile(const char* name, const uint8_t* bytes, size_t count) {
     const int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return errno;

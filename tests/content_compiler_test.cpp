@@ -354,10 +354,12 @@ INSTANTIATE_TEST_SUITE_P(Menu, BrokenContent, testing::ValuesIn(MenuCases),
                          [](const auto& info) { return info.param.name; });
 
 const ContentCase FontCases[] = {
-    {"TooFewGlyphs", [](DataSet& d) { d["font.txt"] = fontText(254); }, "font.txt: 254 glyphs, must be 255 of 8 x 16"},
-    {"TooManyGlyphs", [](DataSet& d) { d["font.txt"] = fontText(256); }, "font.txt: 256 glyphs, must be 255 of 8 x 16"},
+    {"TooFewGlyphs", [](DataSet& d) { d["font.txt"] = fontText(254); },
+     "font.txt:4556: 254 glyphs, must be 255 of 8 x 16"},
+    {"TooManyGlyphs", [](DataSet& d) { d["font.txt"] = fontText(256); },
+     "font.txt:4592: 256 glyphs, must be 255 of 8 x 16"},
     {"TextFontTooFewGlyphs", [](DataSet& d) { d["textfont.txt"] = fontText(255); },
-     "textfont.txt: 255 glyphs, must be 256 of 8 x 16"},
+     "textfont.txt:4574: 255 glyphs, must be 256 of 8 x 16"},
     {"CodeOutOfOrder", [](DataSet& d) { replaceLine(d["font.txt"], 20, "glyph 0x02"); },
      "font.txt:20: glyph 0x02 out of order, expected 0x01\n"
      "font.txt:38: glyph 0x02 out of order, expected 0x03"},

@@ -346,7 +346,7 @@ const BrokenFolder BrokenFolders[] = {
     {"DirectoryOf200000Names",
      [](const fs::path& d) {
          std::string names = readFile(d / "directory.txt");
-         for (int i = 0; i < 200000; ++i) names += "n" + std::to_string(i) + ".doc\r\n";
+         for (int i = 0; i < 200000; ++i) names.append("n").append(std::to_string(i)).append(".doc\r\n");
          writeFile(d / "directory.txt", names);
      },
      "/directory.txt:20: an article more than the issue's 17 (the last to keep is on line 19)"},
@@ -389,6 +389,12 @@ const BrokenFolder BrokenFolders[] = {
          fs::create_symlink("menu.txt", d / "menu.txt");
      },
      "/menu.txt: is a symbolic link loop"},
+    {"SymbolicLinkToNothing",
+     [](const fs::path& d) {
+         fs::remove(d / "pointer.txt");
+         fs::create_symlink("pointer.old", d / "pointer.txt");
+     },
+     "/pointer.txt: is a symbolic link to nothing"},
     {"FolderWhereAFileMustBe",
      [](const fs::path& d) {
          fs::remove(d / "font.txt");
