@@ -51,6 +51,12 @@ void checkArticle(const std::string& path, const Bytes& bytes) {
 
 std::vector<DirectoryEntry> parseDirectory(const Bytes& bytes) {
     Problems problems;
+    std::vector<DirectoryEntry> entries = readDirectory(bytes, problems);
+    problems.refuseAny();
+    return entries;
+}
+
+std::vector<DirectoryEntry> readDirectory(const Bytes& bytes, Problems& problems) {
     std::vector<DirectoryEntry> entries;
     std::unordered_map<std::string, int> lineOf;
     const std::vector<std::string> lines = splitLines(bytes);
@@ -84,7 +90,6 @@ std::vector<DirectoryEntry> parseDirectory(const Bytes& bytes) {
                              std::to_string(names) + " articles, must be " + std::to_string(ArticleCount) +
                                  (lastNameLine ? " (this is the last)" : "")));
     }
-    problems.refuseAny();
     return entries;
 }
 

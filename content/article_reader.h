@@ -18,8 +18,10 @@ struct DirectoryEntry {
 
 inline constexpr const char* DirectoryFile = "directory.txt";
 
-// The article names of directory.txt in order; refuses a bad name or a wrong count.
+// The article names of directory.txt in order; refuses every bad name and a wrong count.
 std::vector<DirectoryEntry> parseDirectory(const Bytes& bytes);
+// The same, keeping the good names and adding the problems, so that their articles are read still.
+std::vector<DirectoryEntry> readDirectory(const Bytes& bytes, Problems& problems);
 
 // Refuses an article (path inside the folder) over the size limit, shorter than a page, or with a line
 // the viewer cannot show.

@@ -44,9 +44,11 @@ IssueReading readIssue(const std::filesystem::path& folder) {
         return reading;
     }
     std::vector<DirectoryEntry> entries;
-    problems.attempt([&] { entries = parseDirectory(readTextFile(folder, DirectoryFile)); });
-    if (!entries.empty()) {
-        issue.articles = readArticles(folder, entries, problems.list());
+    problems.attempt([&] { entries = readDirectory(readTextFile(folder, DirectoryFile), problems); });
+    // Files the directory does not name are told only once it names all it should.
+    const bool directoryWhole = problems.empty();
+    if (!entries.empty()) issue.articles = readArticles(folder, entries, problems.list());
+    if (directoryWhole) {
         for (std::string& problem : unlistedArticles(folder, entries)) problems.add(std::move(problem));
     }
     const auto font = [&](const char* file, int glyphs) { return parseFont(file, readTextFile(folder, file), glyphs); };

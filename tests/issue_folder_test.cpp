@@ -226,7 +226,7 @@ const IssueCopy IssueCopies[] = {
     {"InitialFromThePicture", initialFromThePicture},
 };
 INSTANTIATE_TEST_SUITE_P(Copies, ExportedIssueCopy, testing::ValuesIn(IssueCopies),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 TEST(IssueFolder, AChangedArticleAndAChangedMenuShowUp) {
     ViewerMachine viewer;
@@ -447,7 +447,7 @@ TEST_P(BrokenIssueFolder, IsRefusedWithItsMessageBeforeAnythingOpens) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, BrokenIssueFolder, testing::ValuesIn(BrokenFolders),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 // A maker's folder given to the real program: the change, the command, all it prints, its exit code. The
 // folder is "issue" in the current folder, which holds the tunes too.
@@ -584,7 +584,7 @@ TEST_P(MakersFolder, GetsItsExactAnswer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, MakersFolder, testing::ValuesIn(FolderAnswers),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 // The names in the folder, hidden ones too.
 std::vector<std::string> namesIn(const fs::path& folder) {
@@ -627,7 +627,8 @@ TEST(IssueFolder, AnExportAlwaysHoldsTheTunesOrIsNotMadeAtAll) {
     EXPECT_EQ(namesIn("."), (std::vector<std::string>{"second", "third"}));
 }
 
-// The comments that explain data/'s files stay in the exported ones, and each opens with its rules.
+// The comments that explain data/'s files stay in the exported ones, and each opens with its rules (the
+// picture in a comment of its own PNG).
 TEST(IssueFolder, AnExportKeepsTheCommentsThatExplainTheFiles) {
     ScratchFolder folder;
     const fs::path issue = exported();
@@ -646,6 +647,7 @@ TEST(IssueFolder, AnExportKeepsTheCommentsThatExplainTheFiles) {
     EXPECT_NE(opening(readFile(issue / "directory.txt")).find("lower-case 8.3"), std::string::npos);
     EXPECT_NE(opening(readFile(issue / "palettes.txt")).find("Colour 15 is the text's ink"), std::string::npos);
     EXPECT_NE(opening(readFile(issue / "palettes.txt")).find("initial from background.png"), std::string::npos);
+    EXPECT_NE(readFile(issue / "background.png").find("The six buttons, y 446-473: MAIN x 62-104"), std::string::npos);
 }
 
 TEST(IssueFolder, EveryProblemIsTold) {
