@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdio>
 
-#include "content/code_page_437.h"
+#include "hosts/cp437.h"
 
 namespace content {
 namespace {
@@ -60,13 +60,14 @@ bool isUtf8BeyondAscii(const Bytes& bytes) {
 const std::array<uint8_t, 0x10000>& byteOfCharacter() {
     static const std::array<uint8_t, 0x10000> table = [] {
         std::array<uint8_t, 0x10000> bytes{};
-        for (int byte = 0x80; byte <= 0xFF; ++byte)
-            bytes[CodePage437[static_cast<size_t>(byte)]] = static_cast<uint8_t>(byte);
+        const auto take = [&](int byte) {
+            bytes[platform::unicodeFromCp437(static_cast<uint8_t>(byte))] = static_cast<uint8_t>(byte);
+        };
+        for (int byte = 0x80; byte <= 0xFF; ++byte) take(byte);
         for (int byte = 0x01; byte < 0x20; ++byte) {
-            if (byte != '\t' && byte != '\n' && byte != '\r')
-                bytes[CodePage437[static_cast<size_t>(byte)]] = static_cast<uint8_t>(byte);
+            if (byte != '\t' && byte != '\n' && byte != '\r') take(byte);
         }
-        bytes[CodePage437[0x7F]] = 0x7F;
+        take(0x7F);
         return bytes;
     }();
     return table;

@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "content/builtin_issue.h"
-#include "content/code_page_437.h"
 #include "content/issue_reader.h"
 #include "content/picture_writer.h"
 #include "core/issue_folder.h"
 #include "core/issue_reload.h"
 #include "devices/vga.h"
+#include "hosts/cp437.h"
 #include "hosts/media/png_reader.h"
 #include "hosts/media/png_writer.h"
 #include "png_fixture.h"
@@ -132,29 +132,12 @@ void walk(ViewerMachine& viewer) {
     viewer.script("2000 close");
 }
 
-// The text with every byte beyond ASCII written as the UTF-8 of the code page 437 character it shows.
-std::string asUtf8(const std::string& text) {
-    std::string utf8;
-    for (const char c : text) {
-        const auto byte = static_cast<uint8_t>(c);
-        const char32_t shown = byte < 0x80 ? byte : content::CodePage437[byte];
-        if (shown < 0x80) {
-            utf8 += static_cast<char>(shown);
-        } else if (shown < 0x800) {
-            utf8 += static_cast<char>(0xC0 | shown >> 6);
-            utf8 += static_cast<char>(0x80 | (shown & 0x3F));
-        } else {
-            utf8 += static_cast<char>(0xE0 | shown >> 12);
-            utf8 += static_cast<char>(0x80 | (shown >> 6 & 0x3F));
-            utf8 += static_cast<char>(0x80 | (shown & 0x3F));
-        }
-    }
-    return utf8;
-}
-
 // The exported issue as a modern editor saves it: UTF-8, the menu and the palettes with a byte-order mark.
 void savedAsUtf8(const fs::path& issue) {
     const std::string mark = "\xEF\xBB\xBF";
+    const auto asUtf8 = [](const std::string& text) {
+        return platform::utf8FromCp437Text({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    };
     for (const auto& file : fs::directory_iterator(issue / "articles")) writeFile(file, asUtf8(readFile(file)));
     writeFile(issue / "menu.txt", mark + asUtf8(readFile(issue / "menu.txt")));
     writeFile(issue / "palettes.txt", mark + readFile(issue / "palettes.txt"));
@@ -510,7 +493,8 @@ std::string pictureBomb() {
            pngChunk("IDAT", data) + pngChunk("IEND", "");
 }
 
-std::string summary() { return "issue: 17 articles, 46464 bytes, 1253 lines\n"; }
+// Stands for the summary line of the changed folder, which AGoodFolderIsSummedUp checks on its own.
+std::string summary() { return "SUMMARY\n"; }
 
 const FolderAnswer FolderAnswers[] = {
     {"Exported", [](const fs::path&) {}, "--check issue", summary(), 0},
@@ -544,14 +528,10 @@ const FolderAnswer FolderAnswers[] = {
     {"LineLongerThanTheWindow",
      [](const fs::path& d) { replaceLine(d / "articles/vote.doc", 4, "\t" + std::string(63, 'a') + " cut", "\r\n"); },
      "--check issue",
-     "issue/articles/vote.doc:4:71: warning: 75 columns, the window shows 70 (the rest is cut off)\n"
-     "issue: 17 articles, 46482 bytes, 1253 lines\n",
-     0},
+     "issue/articles/vote.doc:4:71: warning: 75 columns, the window shows 70 (the rest is cut off)\n" + summary(), 0},
     {"CharacterTheFontDrawsEmpty",
      [](const fs::path& d) { replaceLine(d / "articles/vote.doc", 5, "Fill in [the] form", "\r\n"); }, "--check issue",
-     "issue/articles/vote.doc:5:9: warning: character 0x5B '[' is drawn as nothing by font.txt\n"
-     "issue: 17 articles, 46434 bytes, 1253 lines\n",
-     0},
+     "issue/articles/vote.doc:5:9: warning: character 0x5B '[' is drawn as nothing by font.txt\n" + summary(), 0},
     {"PictureBomb", [](const fs::path& d) { writeFile(d / "background.png", pictureBomb()); }, "--check issue",
      summary(), 0},
     {"NoFolder", [](const fs::path&) {}, "--check elsewhere", "elsewhere: does not exist\n", 1},
@@ -579,7 +559,12 @@ TEST_P(MakersFolder, GetsItsExactAnswer) {
     ScratchFolder folder;
     GetParam().change(exported());
     const ProgramRun run = runDiskmag(GetParam().arguments);
-    EXPECT_EQ(run.output, GetParam().output);
+    std::string output = GetParam().output;
+    if (const size_t at = output.find(summary()); at != std::string::npos) {
+        const content::IssueReading reading = content::readIssue("issue");
+        output.replace(at, summary().size(), "issue: " + content::issueSummary(reading.issue) + "\n");
+    }
+    EXPECT_EQ(run.output, output);
     EXPECT_EQ(run.exitCode, GetParam().exitCode);
 }
 
@@ -617,7 +602,7 @@ TEST(IssueFolder, AnExportAlwaysHoldsTheTunesOrIsNotMadeAtAll) {
     ASSERT_EQ(std::system((program + " --export second").c_str()), 0);
     for (const std::string& tune : tuneNames)
         EXPECT_EQ(readFile("second/" + tune), readFile(folder.path() / "installed/share/diskmag" / tune)) << tune;
-    EXPECT_EQ(runDiskmag("--check second").output, "second: 17 articles, 46464 bytes, 1253 lines\n");
+    EXPECT_EQ(runDiskmag("--check second").output, "second: " + content::issueSummary(content::builtinIssue()) + "\n");
     EXPECT_EQ(namesIn("."), std::vector<std::string>{"second"});
 
     // An empty folder of that name is taken; the one the export fills is its own, renamed into place whole.

@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -20,6 +21,10 @@
 namespace platform {
 
 namespace {
+
+// A hang-up (the terminal gone) closes the window as SIGINT and SIGTERM do: SDL's handler of SIGTERM
+// turns it into the close button, so whatever the viewer is writing is finished first.
+void hangUpAsTerminate(int) { std::raise(SIGTERM); }
 
 constexpr uint64_t FramePeriodNs = 1'000'000'000ull / RefreshHz;
 
@@ -118,6 +123,7 @@ private:
 
 SdlHost::SdlHost(Console& console, const WindowOptions& options) : console_(console) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw std::runtime_error(SDL_GetError());
+    std::signal(SIGHUP, hangUpAsTerminate);
     const char* driver = SDL_GetCurrentVideoDriver();
     if (showsNothing(driver) && !askedFor(driver)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
