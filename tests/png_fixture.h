@@ -24,4 +24,8 @@ struct PngPicture {
 // The file's bytes; throws std::runtime_error when libpng fails.
 std::string encodePng(const PngPicture& picture);
 
+// A 640 x 480 picture, all colour 0, whose image data goes on for `gibibytes` GiB of zeros past its last
+// row, in a file of about a thousandth of that: its pixels are all there, what follows them is no picture.
+std::string pictureBomb(int gibibytes);
+
 }  // namespace testing_support
