@@ -2,7 +2,6 @@
 // and the same with a picture whose image data inflates to 10 GiB past its pixels, or with 200,000 names
 // in directory.txt. Each is answered in far less than the second a maker may wait.
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <filesystem>

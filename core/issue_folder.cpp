@@ -66,13 +66,7 @@ std::vector<fs::path> tuneSources(const std::optional<fs::path>& from) {
 // The issue's files and its tunes written into the new folder `made`; the problems, none when whole.
 std::vector<std::string> fillFolder(const content::Issue& issue, const std::optional<fs::path>& from,
                                     const fs::path& made) {
-    if (const int error = platform::makeFolder((made / "articles").c_str())) return {"articles: " + reason(error)};
-    for (const content::IssueFile& file : content::issueFiles(issue)) {
-        const auto* bytes = reinterpret_cast<const uint8_t*>(file.bytes.data());
-        if (const int error = platform::writeNewFile((made / file.path).c_str(), bytes, file.bytes.size())) {
-            return {file.path + ": cannot be written (" + reason(error) + ")"};
-        }
-    }
+    if (std::vector<std::string> problems = writeIssueFiles(issue, made); !problems.empty()) return problems;
     const std::vector<fs::path> sources = tuneSources(from);
     for (const music::Tune& tune : music::TuneTable) {
         int error = ENOENT;
@@ -94,6 +88,19 @@ std::vector<std::string> fillFolder(const content::Issue& issue, const std::opti
 
 }  // namespace
 
+std::vector<std::string> writeIssueFiles(const content::Issue& issue, const fs::path& folder) {
+    if (const int error = platform::makeFolder(folder.c_str()); error && error != EEXIST)
+        return {".: " + reason(error)};
+    if (const int error = platform::makeFolder((folder / "articles").c_str())) return {"articles: " + reason(error)};
+    for (const content::IssueFile& file : content::issueFiles(issue)) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(file.bytes.data());
+        if (const int error = platform::writeNewFile((folder / file.path).c_str(), bytes, file.bytes.size())) {
+            return {file.path + ": cannot be written (" + reason(error) + ")"};
+        }
+    }
+    return {};
+}
+
 bool showIssueFolder(const fs::path& folder) {
     content::IssueReading reading = content::readIssue(folder);
     tell(folder, reading.problems);
@@ -104,9 +111,10 @@ bool showIssueFolder(const fs::path& folder) {
     return true;
 }
 
-int checkIssueFolder(const fs::path& folder) {
+int checkIssueFolder(const fs::path& folder, Tunes tunes) {
     content::IssueReading reading = content::readIssue(folder);
-    if (reading.problems.empty() || reading.problems.front().compare(0, 2, ".:") != 0) {
+    const bool folderThere = reading.problems.empty() || reading.problems.front().compare(0, 2, ".:") != 0;
+    if (tunes == Tunes::Checked && folderThere) {
         for (std::string& problem : tuneProblems(folder)) reading.problems.push_back(std::move(problem));
     }
     tell(folder, reading.problems);
