@@ -8,6 +8,7 @@
 #include "core/command_line.h"
 #include "core/issue_folder.h"
 #include "core/issue_reload.h"
+#include "core/publish.h"
 #include "core/startup.h"
 #include "devices/console.h"
 #include "hosts/cups/cups_printing.h"
@@ -22,8 +23,15 @@ int main(int argc, char** argv) {
     core::CommandLine line;
     if (const auto exitCode = core::parseCommandLine(argc, argv, line)) return *exitCode;
     core::powerOn();
-    if (line.checkDir) return core::checkIssueFolder(*line.checkDir);
+    platform::usePrintBackend(&platform::cupsPrinting());
+    platform::useMusicBackend(&platform::xmpMusic());  // --check and --publish check the tunes with it
+    if (line.checkDir) {
+        const int checked = core::checkIssueFolder(*line.checkDir);
+        return core::outputWritten() ? checked : 1;
+    }
     if (line.exportDir) return core::exportIssue(line.issueDir, *line.exportDir);
+    if (line.publishTo)
+        return core::publishIssue(line.issueDir, *line.publishTo, line.pageDir.value_or(core::installedPage()));
     if (line.issueDir && !core::showIssueFolder(*line.issueDir)) return 2;
     try {
         if (line.watch) core::watchIssueFolder(*line.issueDir);
@@ -51,8 +59,6 @@ int main(int argc, char** argv) {
     }
     platform::setHost(window.get());
     platform::useSdlAudio();
-    platform::usePrintBackend(&platform::cupsPrinting());
-    platform::useMusicBackend(&platform::xmpMusic());
     platform::useViewMirror(speech.get());
     const int exitCode = core::processEntry();
     platform::useViewMirror(nullptr);

@@ -1,5 +1,6 @@
 // The viewer in a web page, with Web Audio and the mirror of its view for assistive tools. Each run, the first and
 // every "read again", starts the machine and the viewer from their power-on state; the page awaits the exit code.
+#include "core/issue_folder.h"
 #include "core/startup.h"
 #include "devices/console.h"
 #include "hosts/host.h"
@@ -11,14 +12,17 @@
 #include "hosts/web/web_host.h"
 #include "hosts/xmp/module_player.h"
 
-PAGE_ENTRY int diskmagRun() {
+// `folder`: the issue folder the page has put into its file system, as --issue takes one; empty for the
+// built-in issue. A folder that breaks a rule has its problems told and gets 2, as on the desktop.
+PAGE_ENTRY int diskmagRun(const char* folder) {
     core::powerOn();
+    platform::usePrintBackend(&platform::pagePrinting());
+    platform::useMusicBackend(&platform::xmpMusic());
+    if (*folder != '\0' && !core::showIssueFolder(folder)) return 2;
     platform::PcConsole console;
     const auto page = platform::makeWebHost(console);
     platform::setHost(page.get());
     platform::useAudioBackend(&platform::webAudioBackend());
-    platform::usePrintBackend(&platform::pagePrinting());
-    platform::useMusicBackend(&platform::xmpMusic());
     const auto mirror = platform::makePageMirror();
     platform::useViewMirror(mirror.get());
     const int exitCode = core::processEntry();

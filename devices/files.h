@@ -31,4 +31,13 @@ WholeRead readWholeFile(int fd, std::vector<uint8_t>& bytes, size_t limit, int& 
 // replaced, not followed. A write that stops short counts as ENOSPC.
 int replaceFile(const char* name, const uint8_t* bytes, uint32_t count);
 
+// Whether anything at all stands under the name, a symbolic link to nothing too.
+bool nameTaken(const char* name);
+
+// Writes a new file, which must not be there yet, and forces it to the disk.
+int writeNewFile(const char* name, const uint8_t* bytes, size_t count);
+
+// Copies a regular file to a new one (see writeNewFile).
+int copyToNewFile(const char* from, const char* to);
+
 }  // namespace platform

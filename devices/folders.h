@@ -1,34 +1,48 @@
-// Folders and whole files by name, for the issue folder's reading, checking and export: the one place above
-// the host where a file is found, listed, made or copied.
+// Folders made and filled whole: a new folder is written under a temporary name beside its place and
+// renamed into it only when complete, so an interrupted write never leaves a half-made folder under the
+// name. Outcomes as in files.h: 0, the errno of the step that failed, or the codes below.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
 #include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
+
+#include "devices/files.h"
 
 namespace platform {
 
-// A file's or a folder's name; the layers above join and print it, and touch the file only through the
-// calls below and those of devices/files.h.
+// A file's or a folder's name, which the layers above join and print; they reach the file itself only
+// through devices/.
 using Path = std::filesystem::path;
 
-bool isFolder(const Path& path);
-bool isPlainFile(const Path& path);
-bool exists(const Path& path);
-// Whether the name stands for something that is not an empty folder (or cannot be looked into).
-bool holdsAnything(const Path& path);
+// The name stands for something other than a folder (also through a symbolic link).
+inline constexpr int NotFolder = -2;
+// The folder holds something.
+inline constexpr int FolderNotEmpty = -3;
 
-// The names in the folder, in no particular order; none when it cannot be read.
-std::vector<std::string> folderNames(const Path& folder);
+// 0 when the name is a folder.
+int checkFolder(const char* name);
 
-// Makes the folder and those above it; an error only when it is not there afterwards.
-std::error_code makeFolders(const Path& folder);
-// Copies the file to a name that is not taken yet.
-bool copyToNewFile(const Path& from, const Path& to);
-// Writes the bytes as the file's whole content, in place.
-bool writeWholeFile(const Path& file, const uint8_t* bytes, size_t count);
+// 0 when nothing is under the name or it is an empty folder: a place a new folder may go.
+int checkFolderPlace(const char* name);
+
+// Makes a new, empty folder beside `target` (in the folder `target` would be in) and gives its name.
+int makeFolderBeside(const char* target, std::string& made);
+
+// Makes a folder, which must not be there yet.
+int makeFolder(const char* name);
+
+// Renames the folder `made` to `target`, which must be missing or an empty folder (FolderNotEmpty when
+// something came there in the meantime).
+int moveFolderInto(const char* made, const char* target);
+
+// The names in the folder but "." and "..", in no particular order; none when it cannot be read.
+std::vector<std::string> folderNames(const char* name);
+
+// Removes the folder and everything in it, not following symbolic links.
+void removeFolder(const char* name);
+
+// The folder the running program's file is in, or empty when it cannot be told.
+std::string programFolder();
 
 }  // namespace platform
