@@ -1,14 +1,16 @@
 // viewer-replay [--no-mouse] [--no-audio] [--wav FILE] [--record FIRST_MS LAST_MS] [--video FILE
-// [--video-scale N]] [--issue DIR] SCRIPT OUTDIR
+// [--from MS] [--to MS] [--video-scale N | --size 1080p] [--fps 30]] [--issue DIR] SCRIPT OUTDIR
 // Runs the viewer headless in the current folder, driven by SCRIPT; pictures go to OUTDIR.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 
+#include "hosts/media/video_file.h"
 #include "replay.h"
 
 namespace {
@@ -16,10 +18,44 @@ namespace {
 constexpr int LargestVideoScale = 8;
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: viewer-replay [--no-mouse] [--no-audio] [--wav FILE] [--record FIRST_MS LAST_MS]\n"
-                 "                     [--video FILE [--video-scale N]] [--issue DIR] SCRIPT OUTDIR\n");
+    std::fprintf(
+        stderr,
+        "usage: viewer-replay [--no-mouse] [--no-audio] [--wav FILE] [--record FIRST_MS LAST_MS]\n"
+        "                     [--video FILE [--from MS] [--to MS] [--video-scale N | --size 1080p] [--fps 30]]\n"
+        "                     [--issue DIR] SCRIPT OUTDIR\n");
     return 2;
+}
+
+int refuse(const std::string& why) {
+    std::fprintf(stderr, "viewer-replay: %s\n", why.c_str());
+    return 2;
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    std::error_code ignored;
+    return std::filesystem::weakly_canonical(a, ignored) == std::filesystem::weakly_canonical(b, ignored);
+}
+
+// The video's own options, which mean nothing without it or against each other.
+std::optional<std::string> videoOptionsRefused(const replay::Options& options, bool scaleGiven) {
+    const bool any = scaleGiven || options.videoFromMs || options.videoToMs || options.refreshesPerPicture > 1 ||
+                     options.videoLetterboxed;
+    if (options.videoPath.empty()) {
+        if (any) return "--from, --to, --video-scale, --size and --fps are for --video";
+        return std::nullopt;
+    }
+    if (scaleGiven && options.videoLetterboxed) return "--video-scale and --size cannot both be given";
+    if (options.videoFromMs && options.videoToMs && *options.videoToMs < *options.videoFromMs)
+        return "--to comes before --from";
+    if (!options.wavPath.empty() && sameFile(options.wavPath, options.videoPath))
+        return "--wav and --video name the same file";
+    try {
+        if (options.refreshesPerPicture > 1 && !platform::videoKind(options.videoPath).lossy)
+            return "--fps 30 is for .mp4 and .webm";
+    } catch (const platform::VideoError&) {
+        // an unknown kind is told as the video's own failure
+    }
+    return std::nullopt;
 }
 
 // A whole number written out in full, or nothing.
@@ -32,6 +68,8 @@ std::optional<uint64_t> number(const char* text) {
 
 int main(int argc, char** argv) {
     replay::Options options;
+    options.progress = true;
+    bool scaleGiven = false;
     int i = 1;
     for (; i < argc && std::strncmp(argv[i], "--", 2) == 0; ++i) {
         const std::string flag = argv[i];
@@ -46,8 +84,21 @@ int main(int argc, char** argv) {
             options.videoPath = argv[++i];
         } else if (flag == "--video-scale" && left >= 1) {
             const auto scale = number(argv[++i]);
-            if (!scale || *scale < 1 || *scale > LargestVideoScale) return usage();
+            if (!scale || *scale < 1 || *scale > LargestVideoScale)
+                return refuse("--video-scale takes a whole number from 1 to " + std::to_string(LargestVideoScale));
             options.videoScale = static_cast<int>(*scale);
+            scaleGiven = true;
+        } else if ((flag == "--from" || flag == "--to") && left >= 1) {
+            const auto ms = number(argv[++i]);
+            if (!ms) return refuse(flag + " takes a time in milliseconds");
+            (flag == "--from" ? options.videoFromMs : options.videoToMs) = *ms;
+        } else if (flag == "--fps" && left >= 1) {
+            const std::string rate = argv[++i];
+            if (rate != "30" && rate != "60") return refuse("--fps takes 30 or 60");
+            options.refreshesPerPicture = rate == "30" ? 2 : 1;
+        } else if (flag == "--size" && left >= 1) {
+            if (std::strcmp(argv[++i], "1080p") != 0) return refuse("--size takes 1080p");
+            options.videoLetterboxed = true;
         } else if (flag == "--issue" && left >= 1) {
             options.issueDir = argv[++i];
         } else if (flag == "--record" && left >= 2) {
@@ -60,6 +111,7 @@ int main(int argc, char** argv) {
         }
     }
     if (argc - i != 2) return usage();
+    if (const auto refused = videoOptionsRefused(options, scaleGiven)) return refuse(*refused);
     std::ifstream file(argv[i]);
     if (!file) {
         std::fprintf(stderr, "viewer-replay: cannot read %s\n", argv[i]);

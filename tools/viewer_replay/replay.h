@@ -35,9 +35,16 @@ struct Options {
     std::string wavPath;      // empty: the audio is not written
     // Every refresh from firstMs up to lastMs is written as outDir/frame-NNNNNN.png.
     std::optional<std::pair<uint64_t, uint64_t>> recordSpan;
-    // The record span, or the whole run, as one video file with its sound; empty: none.
+    // The video span, or else the record span, or else the whole run, as one video file with its sound;
+    // empty: none.
     std::string videoPath;
     int videoScale = 1;  // the video's size in whole multiples of 640 x 480
+    // The refreshes filmed, from the first that starts at videoFromMs to the last that starts by
+    // videoToMs (none: to the end of the run); no pictures are written for it.
+    std::optional<uint64_t> videoFromMs, videoToMs;
+    int refreshesPerPicture = 1;    // 2: 30 pictures a second, the span's first refresh and every second one
+    bool videoLetterboxed = false;  // the largest whole multiple in the middle of 1920 x 1080
+    bool progress = false;          // the video's progress on standard error
     // The issue folder shown instead of the built-in issue, its tunes with it.
     std::optional<std::filesystem::path> issueDir;
 };
@@ -65,6 +72,8 @@ public:
     // Runs the viewer in the current folder to its end, then completes what it recorded. Returns the
     // viewer's exit code (124 when it was stopped), or 3 when a file could not be written; then the
     // files are named on standard error. 2, without running the viewer, when the issue folder is refused.
+    // SIGINT, SIGTERM and SIGHUP end the viewer at its next refresh; the video and the WAV, unfinished,
+    // are removed and named, and the run ends with 128 and the signal's number.
     int run();
 
 private:
@@ -72,6 +81,7 @@ private:
     void audioOpened(const platform::AudioFormat& format, uint64_t atNs) override;
     void audioPlayed(const uint8_t* bytes, size_t frames) override;
     void writeSilentRecording();
+    int interrupted();
 
     platform::HeadlessHost& machine_;
     Options options_;
@@ -80,6 +90,7 @@ private:
     std::optional<std::pair<uint64_t, uint64_t>> recordedFrames_;  // [first, end) of the record span
     uint64_t lastRefresh_ = 0;
     bool audioOpened_ = false;
+    bool videoWritten_ = false;
     bool issueRefused_ = false;
     platform::PcConsole console_;  // scans out only the rows that changed
     platform::Frame screen_;
