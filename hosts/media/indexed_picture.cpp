@@ -30,8 +30,8 @@ bool toIndexed(const Frame& picture, uint8_t* indices, int stride, uint32_t pale
         for (int x = 0; x < picture.width; ++x) {
             const uint32_t colour = row[x] | 0xFF000000u;
             if (colour != lastColour || (x == 0 && y == 0)) {
-                lastIndex = static_cast<uint8_t>(std::lower_bound(colours.begin(), colours.end(), colour) -
-                                                 colours.begin());
+                lastIndex =
+                    static_cast<uint8_t>(std::lower_bound(colours.begin(), colours.end(), colour) - colours.begin());
                 lastColour = colour;
             }
             to[x] = lastIndex;

@@ -3,14 +3,12 @@
 // Runs the viewer headless in the current folder, driven by SCRIPT; pictures go to OUTDIR.
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 
-#include "hosts/media/video_file.h"
 #include "replay.h"
 
 namespace {
@@ -31,33 +29,6 @@ int refuse(const std::string& why) {
     return 2;
 }
 
-bool sameFile(const std::string& a, const std::string& b) {
-    std::error_code ignored;
-    return std::filesystem::weakly_canonical(a, ignored) == std::filesystem::weakly_canonical(b, ignored);
-}
-
-// The video's own options, which mean nothing without it or against each other.
-std::optional<std::string> videoOptionsRefused(const replay::Options& options, bool scaleGiven) {
-    const bool any = scaleGiven || options.videoFromMs || options.videoToMs || options.refreshesPerPicture > 1 ||
-                     options.videoLetterboxed;
-    if (options.videoPath.empty()) {
-        if (any) return "--from, --to, --video-scale, --size and --fps are for --video";
-        return std::nullopt;
-    }
-    if (scaleGiven && options.videoLetterboxed) return "--video-scale and --size cannot both be given";
-    if (options.videoFromMs && options.videoToMs && *options.videoToMs < *options.videoFromMs)
-        return "--to comes before --from";
-    if (!options.wavPath.empty() && sameFile(options.wavPath, options.videoPath))
-        return "--wav and --video name the same file";
-    try {
-        if (options.refreshesPerPicture > 1 && !platform::videoKind(options.videoPath).lossy)
-            return "--fps 30 is for .mp4 and .webm";
-    } catch (const platform::VideoError&) {
-        // an unknown kind is told as the video's own failure
-    }
-    return std::nullopt;
-}
-
 // A whole number written out in full, or nothing.
 std::optional<uint64_t> number(const char* text) {
     if (!*text || std::strspn(text, "0123456789") != std::strlen(text) || std::strlen(text) > 18) return std::nullopt;
@@ -69,7 +40,6 @@ std::optional<uint64_t> number(const char* text) {
 int main(int argc, char** argv) {
     replay::Options options;
     options.progress = true;
-    bool scaleGiven = false;
     int i = 1;
     for (; i < argc && std::strncmp(argv[i], "--", 2) == 0; ++i) {
         const std::string flag = argv[i];
@@ -87,7 +57,6 @@ int main(int argc, char** argv) {
             if (!scale || *scale < 1 || *scale > LargestVideoScale)
                 return refuse("--video-scale takes a whole number from 1 to " + std::to_string(LargestVideoScale));
             options.videoScale = static_cast<int>(*scale);
-            scaleGiven = true;
         } else if ((flag == "--from" || flag == "--to") && left >= 1) {
             const auto ms = number(argv[++i]);
             if (!ms) return refuse(flag + " takes a time in milliseconds");
@@ -111,7 +80,7 @@ int main(int argc, char** argv) {
         }
     }
     if (argc - i != 2) return usage();
-    if (const auto refused = videoOptionsRefused(options, scaleGiven)) return refuse(*refused);
+    if (const auto refused = replay::refusedVideoOptions(options)) return refuse(*refused);
     std::ifstream file(argv[i]);
     if (!file) {
         std::fprintf(stderr, "viewer-replay: cannot read %s\n", argv[i]);

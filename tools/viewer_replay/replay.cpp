@@ -21,7 +21,6 @@
 #include "hosts/headless/key_names.h"
 #include "hosts/headless/virtual_audio.h"
 #include "hosts/media/wav_file.h"
-#include "interruption.h"
 #include "output_files.h"
 #include "silence.h"
 #include "state/viewer_state.h"
@@ -176,7 +175,7 @@ Session::Session(platform::HeadlessHost& machine, const std::vector<Event>& scri
     if (!options.videoPath.empty()) {
         try {
             const auto [first, last] = videoFrames(options);
-            const VideoSettings settings{options.videoPath, options.videoScale, options.videoLetterboxed,
+            const VideoSettings settings{options.videoPath, options.videoScale.value_or(1), options.videoLetterboxed,
                                          options.refreshesPerPicture, options.progress};
             video_ = std::make_unique<VideoRecorder>(settings, first, last, (endsClosed ? lastMs : stopMs) * 1'000'000);
         } catch (const platform::VideoError& error) {
@@ -233,7 +232,6 @@ int Session::run() {
         files_->report();
         return FileFailedExitCode;
     }
-    const Interruption interruption;
     platform::setHost(&machine_);
     machine_.runActionsAtStart();
     const int exitCode = core::processEntry();

@@ -16,6 +16,7 @@
 #include "hosts/frame.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/headless/virtual_audio.h"
+#include "interruption.h"
 
 namespace replay {
 
@@ -38,7 +39,7 @@ struct Options {
     // The video span, or else the record span, or else the whole run, as one video file with its sound;
     // empty: none.
     std::string videoPath;
-    int videoScale = 1;  // the video's size in whole multiples of 640 x 480
+    std::optional<int> videoScale;  // the video's size in whole multiples of 640 x 480, 1 when not given
     // The refreshes filmed, from the first that starts at videoFromMs to the last that starts by
     // videoToMs (none: to the end of the run); no pictures are written for it.
     std::optional<uint64_t> videoFromMs, videoToMs;
@@ -48,6 +49,9 @@ struct Options {
     // The issue folder shown instead of the built-in issue, its tunes with it.
     std::optional<std::filesystem::path> issueDir;
 };
+
+// Why the video's options cannot go together, or with no video at all; none when they can.
+std::optional<std::string> refusedVideoOptions(const Options& options);
 
 // Throws std::runtime_error naming the line for a script it cannot read.
 std::vector<Event> parseScript(const std::string& text);
@@ -83,6 +87,7 @@ private:
     void writeSilentRecording();
     int interrupted();
 
+    Interruption interruption_;  // from the start, so that a signal never finds a file without its removal
     platform::HeadlessHost& machine_;
     Options options_;
     std::unique_ptr<OutputFiles> files_;
