@@ -19,6 +19,7 @@ target_link_options(diskmag PRIVATE
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/index.html ${DISKMAG_SITE_DIR}/index.html @ONLY)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/page.js ${DISKMAG_SITE_DIR}/page.js COPYONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/mirror.js ${DISKMAG_SITE_DIR}/mirror.js COPYONLY)
 foreach(package libxmp libpng1.6 zlib)
   configure_file(${DISKMAG_WASM_LIBS_DIR}/${package}.copying ${DISKMAG_SITE_DIR}/${package}-COPYING.txt COPYONLY)
 endforeach()

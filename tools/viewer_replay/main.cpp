@@ -1,5 +1,6 @@
 // viewer-replay [--no-mouse] [--no-audio] [--wav FILE] [--record FIRST_MS LAST_MS] [--video FILE
-// [--from MS] [--to MS] [--video-scale N | --size 1080p] [--fps 30]] [--issue DIR] SCRIPT OUTDIR
+// [--from MS] [--to MS] [--video-scale N | --size 1080p] [--fps 30]] [--speech FILE] [--issue DIR]
+// SCRIPT OUTDIR
 // Runs the viewer headless in the current folder, driven by SCRIPT; pictures go to OUTDIR.
 #include <cstdio>
 #include <cstring>
@@ -20,7 +21,7 @@ int usage() {
         stderr,
         "usage: viewer-replay [--no-mouse] [--no-audio] [--wav FILE] [--record FIRST_MS LAST_MS]\n"
         "                     [--video FILE [--from MS] [--to MS] [--video-scale N | --size 1080p] [--fps 30]]\n"
-        "                     [--issue DIR] SCRIPT OUTDIR\n");
+        "                     [--speech FILE] [--issue DIR] SCRIPT OUTDIR\n");
     return 2;
 }
 
@@ -68,6 +69,8 @@ int main(int argc, char** argv) {
         } else if (flag == "--size" && left >= 1) {
             if (std::strcmp(argv[++i], "1080p") != 0) return refuse("--size takes 1080p");
             options.videoLetterboxed = true;
+        } else if (flag == "--speech" && left >= 1) {
+            options.speechPath = argv[++i];
         } else if (flag == "--issue" && left >= 1) {
             options.issueDir = argv[++i];
         } else if (flag == "--record" && left >= 2) {

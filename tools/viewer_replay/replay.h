@@ -46,6 +46,8 @@ struct Options {
     int refreshesPerPicture = 1;    // 2: 30 pictures a second, the span's first refresh and every second one
     bool videoLetterboxed = false;  // the largest whole multiple in the middle of 1920 x 1080
     bool progress = false;          // the video's progress on standard error
+    // What speech would say, one utterance a line with its virtual time; empty: not written.
+    std::string speechPath;
     // The issue folder shown instead of the built-in issue, its tunes with it.
     std::optional<std::filesystem::path> issueDir;
 };
@@ -63,6 +65,7 @@ inline constexpr uint64_t GraceAfterScriptMs = 10'000;
 
 class OutputFiles;
 class VideoRecorder;
+class SpeechLog;
 
 // One run of the viewer on a machine and everything it writes besides the viewer's own files.
 class Session : platform::AudioListener {
@@ -92,6 +95,7 @@ private:
     Options options_;
     std::unique_ptr<OutputFiles> files_;
     std::unique_ptr<VideoRecorder> video_;
+    std::unique_ptr<SpeechLog> speech_;
     std::optional<std::pair<uint64_t, uint64_t>> recordedFrames_;  // [first, end) of the record span
     uint64_t lastRefresh_ = 0;
     bool audioOpened_ = false;
