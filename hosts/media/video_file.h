@@ -23,10 +23,10 @@ public:
 };
 
 struct VideoKind {
-    bool sound;         // holds sound beside the pictures
-    bool lossy;         // may take fewer pictures a second than the screen refreshes
-    bool stillsMerged;  // a picture only where the screen changed, lasting until the next one
-    bool h264;
+    bool sound = false;         // holds sound beside the pictures
+    bool lossy = false;         // may take fewer pictures a second than the screen refreshes
+    bool stillsMerged = false;  // a picture only where the screen changed, lasting until the next one
+    bool h264 = false;
 };
 
 // Throws VideoError for a name of no kind known.
