@@ -317,6 +317,24 @@ TEST(VideoKind, H264LevelsOfTheScales) {
     }
 }
 
+// The largest file this process may write, for as long as it lives: a small one stands for a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) : previousHandler_(std::signal(SIGXFSZ, SIG_IGN)) {  // writes fail instead
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        const rlimit limited{bytes, saved_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int);
+};
+
 // Stderr as told, every line of it, and the folder's files whose names hold "session".
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
@@ -368,16 +386,12 @@ TEST(VideoFullDisk, NamesTheVideoFirstAndStopsThePictures) {
     options.outDir = "shots";
     options.recordSpan = {{0, 1000}};  // refreshes 0 to 60
     options.videoPath = "session.mkv";
-    rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    const rlimit limited{16 * 1024, saved.rlim_max};  // less than one picture of the menu
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ::setrlimit(RLIMIT_FSIZE, &limited);
     testing::internal::CaptureStderr();
-    const int exitCode = replay::run(replay::parseScript("1500 close"), options);
+    const int exitCode = [&] {
+        const FileSizeLimit limit(16 * 1024);  // less than one picture of the menu
+        return replay::run(replay::parseScript("1500 close"), options);
+    }();
     const std::vector<std::string> told = linesOf(testing::internal::GetCapturedStderr());
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
 
     EXPECT_EQ(exitCode, replay::FileFailedExitCode);
     ASSERT_EQ(told.size(), 3u);
@@ -447,16 +461,12 @@ TEST_P(VideoFailure, IsToldInOneLineAndLeavesNoFile) {
     replay::Options options;
     options.videoPath = c.videoPath;
     if (c.folderInTheWay) std::filesystem::create_directory(c.videoPath);
-    rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    const rlimit limited{c.largestFileBytes, saved.rlim_max};
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);  // writes past the limit fail instead
-    ::setrlimit(RLIMIT_FSIZE, &limited);
     testing::internal::CaptureStderr();
-    const int exitCode = replay::run(replay::parseScript("500 shot menu.png\n1000 close"), options);
+    const int exitCode = [&] {
+        const FileSizeLimit limit(c.largestFileBytes);
+        return replay::run(replay::parseScript("500 shot menu.png\n1000 close"), options);
+    }();
     const std::string told = testing::internal::GetCapturedStderr();
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
     EXPECT_EQ(exitCode, replay::FileFailedExitCode);
     EXPECT_EQ(told, std::string("viewer-replay: ") + c.message + "\n");
     EXPECT_EQ(std::filesystem::exists("menu.png"), !c.toldBeforeTheRun);

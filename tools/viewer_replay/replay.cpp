@@ -264,17 +264,19 @@ int Session::run() {
 }
 
 // What the run was writing is removed, a finished video too when the signal came as it was completed, so
-// that an interrupted run never leaves a video or a recording.
+// that an interrupted run never leaves a video, a recording or a speech log cut short.
 int Session::interrupted() {
     std::vector<std::string> removed;
+    if (speech_) speech_->close();
     if (video_) {
         video_.reset();  // its temporary file goes with it
         if (videoWritten_) std::remove(options_.videoPath.c_str());
         removed.push_back(options_.videoPath);
     }
-    if (!options_.wavPath.empty()) {
-        std::remove(options_.wavPath.c_str());
-        removed.push_back(options_.wavPath);
+    for (const std::string& path : {options_.wavPath, options_.speechPath}) {
+        if (path.empty()) continue;
+        std::remove(path.c_str());
+        removed.push_back(path);
     }
     std::string told = std::string("viewer-replay: stopped by ") + Interruption::name();
     for (size_t i = 0; i < removed.size(); ++i) told += (i == 0 ? ": " : " and ") + removed[i];

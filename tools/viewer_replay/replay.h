@@ -79,8 +79,8 @@ public:
     // Runs the viewer in the current folder to its end, then completes what it recorded. Returns the
     // viewer's exit code (124 when it was stopped), or 3 when a file could not be written; then the
     // files are named on standard error. 2, without running the viewer, when the issue folder is refused.
-    // SIGINT, SIGTERM and SIGHUP end the viewer at its next refresh; the video and the WAV, unfinished,
-    // are removed and named, and the run ends with 128 and the signal's number.
+    // SIGINT, SIGTERM and SIGHUP end the viewer at its next refresh; the video, the WAV and the speech
+    // log, unfinished, are removed and named, and the run ends with 128 and the signal's number.
     int run();
 
 private:

@@ -45,8 +45,8 @@ VideoRecorder::VideoRecorder(const VideoSettings& settings, uint64_t firstFrame,
       terminal_(::isatty(STDERR_FILENO) == 1),
       startedAt_(std::chrono::steady_clock::now()),
       shownAt_(startedAt_) {
-    file_ = std::make_unique<platform::VideoFile>(settings.path, width_, height_, platform::RefreshHz / step_);
     const int rate = platform::RefreshHz / step_;
+    file_ = std::make_unique<platform::VideoFile>(settings.path, width_, height_, rate);
     if (platform::videoKind(settings.path).h264 && platform::beyondCommonH264Level(width_, height_, rate))
         std::fprintf(stderr,
                      "viewer-replay: note: %d x %d at %d frames a second takes H.264 level %s, which many players' "
