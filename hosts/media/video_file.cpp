@@ -4,11 +4,11 @@
 #include "hosts/media/video_file.h"
 
 #include <strings.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "hosts/media/indexed_picture.h"
@@ -310,8 +310,8 @@ VideoFile::VideoFile(const std::string& path, int width, int height, int framesP
     e.heldBackLimit = heldBackBytes;
     e.container = &containerFor(path);
     if (e.container->audioCodec) encoderNamed(path, e.container->audioCodec);
-    struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode))  // told now, not after the run
+    std::error_code unknown;
+    if (std::filesystem::is_directory(path, unknown))  // told now, not after the run
         throw VideoError("cannot write " + path + ": " + std::strerror(EISDIR));
 
     e.temporaryPath = createTemporaryBeside(path);
