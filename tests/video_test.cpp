@@ -252,7 +252,7 @@ TEST_P(Animation, HoldsEveryChangeOfTheSpanFromItsRefresh) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Animation,
                          ::testing::Values(AnimationCase{".gif", 100, 2}, AnimationCase{".webp", 1000, 1}),
-                         [](const auto& info) { return std::string(info.param.extension + 1); });
+                         [](const auto& kind) { return std::string(kind.param.extension + 1); });
 
 // x264's own spacing of keyframes, as the ffmpeg command line leaves it: on a still screen one every 250
 // pictures.
