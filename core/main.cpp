@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
     platform::setHost(window.get());
     platform::useSdlAudio();
     const int exitCode = core::processEntry();
+    core::stopWatchingIssueFolder();  // its thread wakes the window
     platform::useAudioBackend(nullptr);
     platform::setHost(nullptr);
     return exitCode;

@@ -49,7 +49,7 @@ void lineUp() {
         scrollUp();
         --s.topLine;
     } else {
-        frameTick();
+        idleTick();  // nothing left to scroll
     }
 }
 
@@ -59,7 +59,7 @@ void lineDown() {
         scrollDown();
         ++s.topLine;
     } else {
-        frameTick();
+        idleTick();
     }
 }
 
