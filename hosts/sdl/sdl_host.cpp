@@ -301,9 +301,10 @@ void SdlHost::waitForRefresh(bool returnOnInput, bool mayRest) {
     while (!(input && returnOnInput) && SDL_PollEvent(&event)) input = deliver(event) || input;
     showIfExposed();
     if (input && returnOnInput) return;
-    // At rest nothing can change before input comes.
+    // At rest nothing can change before input comes. Events held back (a key's release after a repeat
+    // of its press in this wait) go on at the next wait, so they end the rest too.
     if (mayRest && !order_.holdsBack() && !heldInput && !input) {
-        while (!closeRequested_ && SDL_WaitEvent(&event) && !deliverQueued(event)) {
+        while (!closeRequested_ && SDL_WaitEvent(&event) && !deliverQueued(event) && !order_.holdsBack()) {
         }
         deadlineNs = nextRefresh();
     }
