@@ -1,8 +1,8 @@
 #include "bench/plain_window_loop.h"
 
+#include "devices/vga.h"
 #include "display/text_ring.h"
 #include "display/text_window.h"
-#include "devices/vga.h"
 
 namespace bench {
 
