@@ -3,21 +3,27 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <string>
 
 #include "core/command_line.h"
 #include "core/issue_folder.h"
 #include "core/issue_reload.h"
+#include "core/publish.h"
 #include "core/startup.h"
 #include "devices/console.h"
 #include "hosts/host.h"
 #include "hosts/sdl/sdl_audio.h"
 #include "hosts/sdl/sdl_host.h"
+#include "hosts/speechd/speech.h"
+#include "hosts/view_mirror.h"
 
 int main(int argc, char** argv) {
     core::CommandLine line;
     if (const auto exitCode = core::parseCommandLine(argc, argv, line)) return *exitCode;
     if (line.checkDir) return core::checkIssueFolder(*line.checkDir);
     if (line.exportDir) return core::exportIssue(line.issueDir, *line.exportDir);
+    if (line.publishTo)
+        return core::publishIssue(line.issueDir, *line.publishTo, line.pageDir.value_or(core::installedPage()));
     if (line.issueDir && !core::showIssueFolder(*line.issueDir)) return 2;
     try {
         if (line.watch) core::watchIssueFolder(*line.issueDir);
@@ -37,10 +43,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "diskmag: cannot open a window: %s\n", error.what());
         return 1;
     }
+    std::unique_ptr<platform::ViewMirror> speech;
+    if (line.speak || platform::desktopScreenReaderOn()) {
+        std::string why;
+        speech = platform::openSpeech(why);
+        if (!speech) std::fprintf(stderr, "diskmag: no speech: %s\n", why.c_str());
+    }
     platform::setHost(window.get());
     platform::useSdlAudio();
+    platform::useViewMirror(speech.get());
     const int exitCode = core::processEntry();
     core::stopWatchingIssueFolder();  // its thread wakes the window
+    platform::useViewMirror(nullptr);
     platform::useAudioBackend(nullptr);
     platform::setHost(nullptr);
     return exitCode;

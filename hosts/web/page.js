@@ -1,7 +1,7 @@
 // The page around the viewer: the canvas's whole-multiple scaling, the start of sound on the first
 // gesture, the viewer's folder (its "midas.cfg" kept between visits, every other file it writes, as SAVE
 // does, handed to the user as a download), the print page for PRINT, and the end screen with its
-// "read again". The viewer (diskmag.js) calls in through Module.page; everything else
+// "read again". The viewer (diskmag.js) and the issue loader call in through Module.page; everything else
 // stays inside this function, since the viewer's script declares its own globals.
 (() => {
 'use strict';
@@ -9,13 +9,6 @@
 const Folder = '/issue';
 const ConfigPath = Folder + '/midas.cfg';
 const ConfigKey = 'diskmag/midas.cfg';
-
-// Code page 437 as Unicode, for the print page: the control codes show as the PC's glyphs, except the
-// line ends and TAB, which keep their meaning in a plain text page.
-const Cp437 = '\u0000☺☻♥♦♣♠•◘\t\n♂♀\r♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼' +
-  ' !"#$%&\'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~⌂' +
-  'ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀' +
-  'αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00a0';
 
 const element = id => document.getElementById(id);
 let runOutput = [];
@@ -111,9 +104,9 @@ function download(name, bytes) {
   setTimeout(() => URL.revokeObjectURL(link.href), 60000);
 }
 
-// The article in a frame of its own; the dialog opens once the viewer has gone on.
-function printText(bytes) {
-  const text = Array.from(bytes, b => Cp437[b]).join('').replace(/\r\n?/g, '\n');
+// The article (its text in Unicode) in a frame of its own; the dialog opens once the viewer has gone on.
+function printText(article) {
+  const text = article.replace(/\r\n?/g, '\n');
   const old = element('print-page');
   if (old) old.remove();
   const frame = document.createElement('iframe');
@@ -148,20 +141,32 @@ function showEnd(exitCode) {
   element('again').focus();
 }
 
+// Each run first has its issue put into the viewer's file system (issue_loader.js); one that cannot be
+// had ends the run as an issue folder that breaks a rule does.
 function run() {
   runOutput = [];
-  element('end').style.display = 'none';
-  element('screen').style.display = 'block';
-  element('status').textContent = 'running';
-  layout();
-  Module.ccall('diskmagRun', 'number', [], [], {async: true}).then(showEnd);
+  element('status').textContent = 'loading';
+  diskmagIssue.prepare().then(folder => {
+    element('end').style.display = 'none';
+    element('screen').style.display = 'block';
+    element('status').textContent = 'running';
+    layout();
+    return Module.ccall('diskmagRun', 'number', ['string'], [folder], {async: true});
+  }, lines => {
+    runOutput.push(...lines);
+    return 2;
+  }).then(exitCode => (diskmagIssue.ended() ? run() : showEnd(exitCode)));
 }
 
 window.Module = {
   print: line => runOutput.push(line.replace(/\r$/, '')),
-  printErr: line => console.error(line),
+  printErr: line => {  // the problems of an issue folder, for the end screen
+    console.error(line);
+    runOutput.push(diskmagIssue.shownLine(line));
+  },
   onRuntimeInitialized: () => {
     // The viewer's folder, and the umask a login gives (emscripten's own, 0777, makes new files unreadable).
+    Module.FS.mkdir(Folder);
     Module.FS.chdir(Folder);
     Module._umask(0o022);
     restoreConfig();
@@ -170,6 +175,7 @@ window.Module = {
   },
   page: {
     layout,
+    run,
     print: printText,
     soundReady: context => { if (gestured) context.resume(); },
     audioPulled: tapWanted > 0 ? tapAudio : null,
