@@ -22,6 +22,16 @@ namespace {
 
 std::vector<uint8_t> received;
 
+// The window on SDL's dummy driver, its own start-up events taken.
+std::unique_ptr<platform::Host> openWindow(platform::Console& console) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    auto window = platform::makeSdlHost(console);
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+    }
+    return window;
+}
+
 void recordingHandler() {
     received.push_back(platform::readKeyboardData());
     platform::endOfInterrupt();
@@ -41,11 +51,7 @@ struct OrderCase {
 class SdlHostKeyOrder : public ::testing::TestWithParam<OrderCase> {
 protected:
     void SetUp() override {
-        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-        window_ = platform::makeSdlHost(console_);
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-        }  // the window's own start-up events
+        window_ = openWindow(console_);
         previousVector_ = platform::getKeyboardVector();
         platform::setKeyboardVector(platform::vectorOf(&recordingHandler));
         received.clear();
@@ -207,13 +213,7 @@ void pushKey(SDL_Scancode code, bool pressed, bool repeat = false) {
 // A window at rest, with a thread that does things to it after the rest began and notes each one.
 class SdlHostRest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-        window_ = platform::makeSdlHost(console_);
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-        }
-    }
+    void SetUp() override { window_ = openWindow(console_); }
     // Runs the steps, 100 ms apart, on a thread of their own while the window rests in one retrace wait.
     void restWhile(platform::Host::Repeats repeats, std::vector<std::function<void()>> steps) {
         window_->restUntilInput(repeats);
