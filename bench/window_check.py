@@ -4,6 +4,8 @@ rest_PLACE_wakeups_per_s, rest_PLACE_cpu_percent: the voluntary context switches
   of the process, and its CPU in % of one core, over 10 s of the viewer at rest in each place: the menu,
   an article, an article's end with Down held (its key repeating), after the window was made 16384 x
   16384 and had drawn itself at that size, the sound set-up screen, and a watched issue folder (--watch).
+  With Down held, the X server's key repeats still reach the process (each wakes the thread reading the
+  X connection), though no pass of the viewer runs for them.
 startup_vs_minimal_sdl_scaleN: exec to the first picture, the viewer's menu with its pointer in a window of
   N times 640 x 480 (--scale N) against bench/minimal_window's one 640 x 480 frame in a window of that
   size (medians of 9 interleaved rounds), both timed by bench/first_present.cpp.
