@@ -116,6 +116,8 @@ private:
     // Returns at the next refresh, or at the first input when returnOnInput; a wait that may rest first
     // sleeps until input comes (serving the window meanwhile), and then to the refresh after it.
     void waitForRefresh(bool returnOnInput, bool mayRest);
+    // Returns when the window is next exposed, or at the next refresh when it is not before.
+    void waitForExposure();
     // The rest asked for since the last wait, if the picture did not change: whether the wait may rest.
     bool takeRest(bool changed);
 
@@ -124,7 +126,8 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     std::unique_ptr<TextureRows> picture_;
-    bool exposed_ = false;      // the window asked to be drawn again
+    bool exposed_ = false;  // the window asked to be drawn again
+    int exposures_ = 0;
     bool passChanged_ = false;  // a present since the last retrace wait showed a change
     bool firstScreenHeld_ = false;
     bool unshown_ = false;  // the texture holds rows not shown yet
@@ -259,6 +262,7 @@ bool SdlHost::handleWindow(const SDL_WindowEvent& event) {
     if (event.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
     // One present for all the events of a resize: each costs as much as the window is large.
     if (event.event == SDL_WINDOWEVENT_EXPOSED || event.event == SDL_WINDOWEVENT_SIZE_CHANGED) exposed_ = true;
+    exposures_ += event.event == SDL_WINDOWEVENT_EXPOSED;
     return event.event == SDL_WINDOWEVENT_CLOSE;
 }
 
@@ -331,6 +335,18 @@ void SdlHost::waitForRefresh(bool returnOnInput, bool mayRest) {
     }
 }
 
+void SdlHost::waitForExposure() {
+    const uint64_t deadlineNs = (nowNs() / FramePeriodNs + 1) * FramePeriodNs;
+    const int before = exposures_;
+    SDL_Event event;
+    while (exposures_ == before) {
+        const uint64_t now = nowNs();
+        if (now >= deadlineNs) return;
+        const int waitMs = static_cast<int>((deadlineNs - now + 999'999) / 1'000'000);
+        if (SDL_WaitEventTimeout(&event, waitMs)) deliverQueued(event);
+    }
+}
+
 bool SdlHost::takeRest(bool changed) {
     const std::optional<Repeats> asked = std::exchange(restAsked_, std::nullopt);
     ignoringRepeats_ = asked == Repeats::Ignored && !changed;
@@ -340,8 +356,15 @@ bool SdlHost::takeRest(bool changed) {
 void SdlHost::waitRetrace() {
     // The pass since the last retrace changed nothing on the screen (every present in it found nothing
     // new) and the program asks for no pass before input comes: nothing is left to do until then.
+    const bool firstScreenWasHeld = firstScreenHeld_;
     const bool changed = present() | std::exchange(passChanged_, false);
-    waitForRefresh(false, takeRest(changed));
+    const bool mayRest = takeRest(changed);
+    // The first screen, just held back, is shown with the pointer that the pass after draws: that pass
+    // comes as soon as the window is on the screen, so that it opens on the whole screen as early as it can.
+    if (firstScreenHeld_ && !firstScreenWasHeld)
+        waitForExposure();
+    else
+        waitForRefresh(false, mayRest);
 }
 
 void SdlHost::waitInput() {
