@@ -162,6 +162,42 @@ TEST(Replay, ARecordingWithoutSoundIsSilenceForTheWholeSession) {
     EXPECT_GT(musictest::peakLevel(recorded[true]), 0);
 }
 
+// The video's options that cannot go together are told before the run, as wrong arguments are.
+TEST(Replay, VideoOptionsThatCannotGoTogetherAreRefused) {
+    struct Case {
+        const char* name;
+        replay::Options options;
+        const char* refused;  // none: accepted
+    };
+    const auto with = [](auto change) {
+        replay::Options options;
+        options.videoPath = "session.mp4";
+        change(options);
+        return options;
+    };
+    const Case cases[] = {
+        {"scale without a video", with([](auto& o) { o.videoPath.clear(), o.videoScale = 2; }),
+         "--from, --to, --video-scale, --size and --fps are for --video"},
+        {"span without a video", with([](auto& o) { o.videoPath.clear(), o.videoFromMs = 100; }),
+         "--from, --to, --video-scale, --size and --fps are for --video"},
+        {"scale and size", with([](auto& o) { o.videoScale = 2, o.videoLetterboxed = true; }),
+         "--video-scale and --size cannot both be given"},
+        {"span backwards", with([](auto& o) { o.videoFromMs = 500, o.videoToMs = 400; }), "--to comes before --from"},
+        {"the WAV as the video", with([](auto& o) { o.wavPath = "./session.mp4"; }),
+         "--wav and --video name the same file"},
+        {"30 fps lossless", with([](auto& o) { o.videoPath = "session.MKV", o.refreshesPerPicture = 2; }),
+         "--fps 30 is for .mp4 and .webm"},
+        {"30 fps GIF", with([](auto& o) { o.videoPath = "session.gif", o.refreshesPerPicture = 2; }),
+         "--fps 30 is for .mp4 and .webm"},
+        {"30 fps H.264", with([](auto& o) { o.videoPath = "session.MP4", o.refreshesPerPicture = 2; }), nullptr},
+        {"a span to the end", with([](auto& o) { o.videoFromMs = 500, o.videoScale = 3; }), nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto refused = replay::refusedVideoOptions(c.options);
+        EXPECT_EQ(refused.value_or("accepted"), c.refused ? c.refused : "accepted") << c.name;
+    }
+}
+
 // Time 0 is before start-up: a button held then is already down at start-up's first look at the mouse,
 // so it is no click.
 TEST(Replay, AButtonHeldAtTimeZeroIsHeldBeforeTheViewerStarts) {

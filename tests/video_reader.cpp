@@ -1,6 +1,10 @@
 // Demuxes every packet, decodes both streams, and keeps the first picture converted back to RGB.
 #include "video_reader.h"
 
+#include <webp/demux.h>
+
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 
@@ -47,7 +51,7 @@ void keepPicture(const AVFrame* frame, platform::Frame& out) {
 
 }  // namespace
 
-VideoContents readVideo(const std::string& path) {
+VideoContents readVideo(const std::string& path, std::vector<ShownPicture>* pictures) {
     AVFormatContext* format = nullptr;
     if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
         throw std::runtime_error("cannot open " + path);
@@ -73,14 +77,30 @@ VideoContents readVideo(const std::string& path) {
     AVPacket* packet = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
     int64_t firstPts = AV_NOPTS_VALUE, endPts = 0;
+    bool soundDecoded = false;
     auto drain = [&](Decoder& d) {
         while (avcodec_receive_frame(d.context, frame) == 0) {
+            const double timeBase = av_q2d(format->streams[d.stream]->time_base);
             if (&d == &video) {
-                if (v.pictures++ == 0) keepPicture(frame, v.firstPicture);
                 const int64_t pts = frame->best_effort_timestamp;
+                if (v.pictures == 0) {
+                    keepPicture(frame, v.firstPicture);
+                    v.firstPictureSeconds = static_cast<double>(pts) * timeBase;
+                }
+                if (frame->key_frame) v.keyframePictures.push_back(v.pictures);
+                ++v.pictures;
                 if (firstPts == AV_NOPTS_VALUE || pts < firstPts) firstPts = pts;
                 endPts = std::max(endPts, pts + frame->pkt_duration);
+                if (pictures) {
+                    if (!pictures->empty()) pictures->back().to = static_cast<double>(pts) * timeBase;
+                    pictures->push_back({{},
+                                         static_cast<double>(pts) * timeBase,
+                                         static_cast<double>(pts + frame->pkt_duration) * timeBase});
+                    keepPicture(frame, pictures->back().picture);
+                }
             } else {
+                if (!soundDecoded) v.firstSoundSeconds = static_cast<double>(frame->best_effort_timestamp) * timeBase;
+                soundDecoded = true;
                 v.audioSamples += frame->nb_samples;
             }
             av_frame_unref(frame);
@@ -114,6 +134,35 @@ VideoContents readVideo(const std::string& path) {
         v.audioSeconds = static_cast<double>(v.audioSamples) / v.audioRate;
     }
     return v;
+}
+
+std::vector<ShownPicture> readAnimatedWebp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    const WebPData data{reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
+    WebPAnimDecoderOptions options;
+    WebPAnimDecoderOptionsInit(&options);
+    options.color_mode = MODE_BGRA;  // a little-endian 0xAARRGGBB a pixel
+    std::unique_ptr<WebPAnimDecoder, void (*)(WebPAnimDecoder*)> decoder(WebPAnimDecoderNew(&data, &options),
+                                                                         WebPAnimDecoderDelete);
+    if (!decoder) throw std::runtime_error("cannot open " + path);
+    WebPAnimInfo info;
+    WebPAnimDecoderGetInfo(decoder.get(), &info);
+    std::vector<ShownPicture> shown;
+    int endMs = 0;
+    while (WebPAnimDecoderHasMoreFrames(decoder.get())) {
+        uint8_t* canvas = nullptr;
+        const int startMs = endMs;
+        if (!WebPAnimDecoderGetNext(decoder.get(), &canvas, &endMs)) throw std::runtime_error("cannot decode " + path);
+        ShownPicture p{{static_cast<int>(info.canvas_width), static_cast<int>(info.canvas_height), {}},
+                       startMs / 1000.0,
+                       endMs / 1000.0};
+        const auto* pixels = reinterpret_cast<const uint32_t*>(canvas);
+        p.picture.pixels.assign(pixels, pixels + info.canvas_width * info.canvas_height);
+        for (uint32_t& pixel : p.picture.pixels) pixel &= 0xFFFFFF;
+        shown.push_back(std::move(p));
+    }
+    return shown;
 }
 
 }  // namespace testing_support

@@ -36,4 +36,16 @@ void scaleToScreenArea(const Frame& picture, int scale, Frame& out) {
     }
 }
 
+void letterbox(const Frame& area, int width, int height, Frame& out) {
+    if (out.width != width || out.height != height) {  // the bars stay as they are from then on
+        out.width = width;
+        out.height = height;
+        out.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    }
+    const int left = (width - area.width) / 2, top = (height - area.height) / 2;
+    for (int y = 0; y < area.height; ++y)
+        std::copy_n(&area.pixels[static_cast<size_t>(y) * static_cast<size_t>(area.width)], area.width,
+                    &out.pixels[static_cast<size_t>(y + top) * static_cast<size_t>(width) + static_cast<size_t>(left)]);
+}
+
 }  // namespace platform

@@ -12,5 +12,8 @@ inline constexpr int ScreenAreaHeight = 480;
 
 // `out` becomes 640 x scale by 480 x scale; each of its pixels shows the picture's pixel under its centre.
 void scaleToScreenArea(const Frame& picture, int scale, Frame& out);
+// `out` becomes width x height, black, with the area in its middle; an `out` of that size already
+// keeps its bars.
+void letterbox(const Frame& area, int width, int height, Frame& out);
 
 }  // namespace platform

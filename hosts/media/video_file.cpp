@@ -3,13 +3,17 @@
 // to each other.
 #include "hosts/media/video_file.h"
 
+#include <strings.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <random>
+#include <filesystem>
 #include <vector>
 
+#include "hosts/media/indexed_picture.h"
 #include "hosts/media/sound_frames.h"
+#include "hosts/media/temporary_file.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -22,33 +26,88 @@ namespace platform {
 
 namespace {
 
+// How the last picture's time is given when pictures stand for as long as they do: the GIF muxer takes
+// it as an option; libwebp gives it the others' average, so it is set in the finished animation's last
+// frame.
+enum class LastDuration { None, MuxerOption, AnimationFrame };
+
 struct Container {
     const char* extension;
     const char* muxer;
-    const char* muxerOptions;
+    const char* muxerOptions = "";
     const char* videoCodec;
     AVPixelFormat pixels;
-    const char* videoOptions;
-    const char* audioCodec;
+    const char* videoOptions = "";
+    const char* audioCodec = nullptr;  // none: pictures only
     const char* audioOptions = "";
+    VideoKind kind;
+    int keyframeSeconds = 0;  // 0: as often as the encoder chooses by itself
+    // The container marks the sound's priming itself (Matroska's codec delay), so its packets start at 0
+    // rather than before it; otherwise the muxer would shift every stream, the pictures behind the sound.
+    bool primingMarked = false;
+    // A picture only where the screen changed is timed in ticks of the container's own, and stands for at
+    // least the shortest time players keep (GIF players show shorter pictures for a tenth of a second).
+    int ticksPerSecond = 0;
+    int shortestTicks = 0;
+    LastDuration lastDuration = LastDuration::None;
 };
 
 // Settings for screens of sharp text and still backgrounds. H.264 takes x264's fastest preset, which keeps
-// a minute of reading to a few seconds on one core; its low crf keeps the text sharp all the same.
+// a minute of reading to a few seconds on one core; its low crf keeps the text sharp all the same. GIF
+// and WebP hold a picture only where the screen changed, for as long as it stood.
 constexpr Container Containers[] = {
-    {".mp4", "mp4", "movflags=+faststart", "libx264", AV_PIX_FMT_YUV420P, "preset=ultrafast:crf=18", "aac",
-     "aac_coder=fast"},
-    {".webm", "webm", "", "libvpx-vp9", AV_PIX_FMT_YUV420P, "deadline=realtime:cpu-used=8:crf=28:b=0:row-mt=1",
-     "libopus"},
-    {".mkv", "matroska", "", "ffv1", AV_PIX_FMT_0RGB32, "level=3:slicecrc=1", "flac"},
+    {.extension = ".mp4",
+     .muxer = "mp4",
+     .muxerOptions = "movflags=+faststart",
+     .videoCodec = "libx264",
+     .pixels = AV_PIX_FMT_YUV420P,
+     .videoOptions = "preset=ultrafast:crf=18",
+     .audioCodec = "aac",
+     .audioOptions = "aac_coder=fast",
+     .kind = {.sound = true, .lossy = true, .h264 = true}},
+    {.extension = ".webm",
+     .muxer = "webm",
+     .videoCodec = "libvpx-vp9",
+     .pixels = AV_PIX_FMT_YUV420P,
+     .videoOptions = "deadline=realtime:cpu-used=8:crf=28:b=0:row-mt=1",
+     .audioCodec = "libopus",
+     .kind = {.sound = true, .lossy = true},
+     .keyframeSeconds = 2,
+     .primingMarked = true},
+    {.extension = ".mkv",
+     .muxer = "matroska",
+     .videoCodec = "ffv1",
+     .pixels = AV_PIX_FMT_0RGB32,
+     .videoOptions = "level=3:slicecrc=1",
+     .audioCodec = "flac",
+     .kind = {.sound = true},
+     .keyframeSeconds = 2,
+     .primingMarked = true},
+    {.extension = ".gif",
+     .muxer = "gif",
+     .videoCodec = "gif",
+     .pixels = AV_PIX_FMT_PAL8,
+     .kind = {.stillsMerged = true},
+     .ticksPerSecond = 100,
+     .shortestTicks = 2,
+     .lastDuration = LastDuration::MuxerOption},
+    {.extension = ".webp",
+     .muxer = "webp",
+     .videoCodec = "libwebp_anim",
+     .pixels = AV_PIX_FMT_RGB32,
+     .videoOptions = "lossless=1",
+     .kind = {.stillsMerged = true},
+     .ticksPerSecond = 1000,
+     .shortestTicks = 1,
+     .lastDuration = LastDuration::AnimationFrame},
 };
 
 const Container& containerFor(const std::string& path) {
     for (const Container& c : Containers) {
         const size_t length = std::strlen(c.extension);
-        if (path.size() > length && path.compare(path.size() - length, length, c.extension) == 0) return c;
+        if (path.size() > length && strcasecmp(path.c_str() + path.size() - length, c.extension) == 0) return c;
     }
-    throw VideoError(path + ": unknown kind of video; the name must end in .mp4, .webm or .mkv");
+    throw VideoError(path + ": unknown kind of video; the name must end in .mp4, .webm, .mkv, .gif or .webp");
 }
 
 std::string errorText(int code) {
@@ -69,20 +128,18 @@ AVDictionary* options(const char* text) {
     return dictionary;
 }
 
-// A new empty file of a name of its own beside the video, ".NAME.NNNNNNNN", made as an ordinary create
-// makes files (the permissions the user's mask allows), so that the finished video keeps them.
-std::string createTemporaryBeside(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    const size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
-    std::random_device random;
-    for (int attempt = 0;; ++attempt) {
-        const std::string name = path.substr(0, nameAt) + "." + path.substr(nameAt) + "." + std::to_string(random());
-        if (std::FILE* file = std::fopen(name.c_str(), "wx")) {
-            std::fclose(file);
-            return name;
-        }
-        if (errno != EEXIST || attempt == 100) throw VideoError("cannot write " + path + ": " + std::strerror(errno));
+// The WebP container's chunks: a four-letter name, a 32-bit little-endian size, the payload padded to an
+// even length; an animation frame ("ANMF") holds its duration in milliseconds at bytes 12 to 14 of its
+// payload. The RIFF header is skipped first.
+void setLastFrameDuration(uint8_t* riff, size_t size, int64_t milliseconds) {
+    uint8_t* last = nullptr;
+    for (size_t at = 12; at + 8 <= size;) {
+        const size_t length = riff[at + 4] | riff[at + 5] << 8 | riff[at + 6] << 16 | size_t{riff[at + 7]} << 24;
+        if (std::memcmp(riff + at, "ANMF", 4) == 0 && at + 8 + 15 <= size) last = riff + at + 8;
+        at += 8 + length + (length & 1);
     }
+    if (!last) return;
+    for (int i = 0; i < 3; ++i) last[12 + i] = static_cast<uint8_t>(milliseconds >> (8 * i));
 }
 
 bool takesRate(const AVCodec& codec, int rate) {
@@ -110,13 +167,18 @@ struct VideoFile::Encoding {
     std::vector<AVPacket*> heldBack;  // video packets encoded before the header could be written
     size_t heldBackBytes = 0;
     size_t heldBackLimit = 0;
-    int64_t pictures = 0;
+    int framesPerSecond = 0;
+    int64_t pictures = 0;  // frames of time so far
+    int64_t lastPts = 0;   // of the last picture sent
+    int64_t lastDuration = 0;
     bool headerWritten = false;
     bool finished = false;
 
     ~Encoding();
     [[noreturn]] void failWriting(int code) const { throw VideoError("cannot write " + path + ": " + errorText(code)); }
-    void openVideo(int width, int height, int framesPerSecond);
+    void openVideo(int width, int height);
+    // Where a picture starting at that frame goes, in the encoder's time base.
+    int64_t ptsAt(int64_t frame) const;
     void openAudio(const AudioFormat& format);
     void writeHeader();
     void send(AVCodecContext* encoder, AVFrame* frame);
@@ -138,7 +200,13 @@ VideoFile::Encoding::~Encoding() {
     if (!finished && !temporaryPath.empty()) std::remove(temporaryPath.c_str());
 }
 
-void VideoFile::Encoding::openVideo(int width, int height, int framesPerSecond) {
+int64_t VideoFile::Encoding::ptsAt(int64_t frame) const {
+    if (!container->ticksPerSecond) return frame;
+    const int64_t ticks = av_rescale_q(frame, AVRational{1, framesPerSecond}, video->time_base);
+    return frame == 0 ? 0 : std::max(ticks, lastPts + container->shortestTicks);
+}
+
+void VideoFile::Encoding::openVideo(int width, int height) {
     const AVCodec& codec = encoderNamed(path, container->videoCodec);
     video = avcodec_alloc_context3(&codec);
     packet = av_packet_alloc();
@@ -146,10 +214,10 @@ void VideoFile::Encoding::openVideo(int width, int height, int framesPerSecond) 
     if (!video || !packet || !picture) throw std::bad_alloc();
     video->width = width;
     video->height = height;
-    video->time_base = AVRational{1, framesPerSecond};
+    video->time_base = AVRational{1, container->ticksPerSecond ? container->ticksPerSecond : framesPerSecond};
     video->framerate = AVRational{framesPerSecond, 1};
     video->pix_fmt = container->pixels;
-    video->gop_size = 2 * framesPerSecond;
+    if (container->keyframeSeconds > 0) video->gop_size = container->keyframeSeconds * framesPerSecond;
     video->thread_count = 0;  // as many as there are cores
     if (container->pixels == AV_PIX_FMT_YUV420P) {
         video->colorspace = AVCOL_SPC_SMPTE170M;
@@ -173,7 +241,7 @@ void VideoFile::Encoding::openVideo(int width, int height, int framesPerSecond) 
     picture->width = width;
     picture->height = height;
     if (av_frame_get_buffer(picture, 0) < 0) throw std::bad_alloc();
-    if (container->pixels != AV_PIX_FMT_0RGB32) {
+    if (container->pixels == AV_PIX_FMT_YUV420P) {
         colours = sws_getContext(width, height, AV_PIX_FMT_0RGB32, width, height, container->pixels, SWS_BILINEAR,
                                  nullptr, nullptr, nullptr);
         if (!colours) throw std::bad_alloc();
@@ -223,6 +291,12 @@ void VideoFile::Encoding::send(AVCodecContext* encoder, AVFrame* frame) {
 void VideoFile::Encoding::write(AVPacket* encoded, AVCodecContext* encoder) {
     AVStream* stream = encoder == video ? videoStream : audioStream;
     encoded->stream_index = stream->index;
+    if (encoder == video && container->lastDuration == LastDuration::AnimationFrame)
+        setLastFrameDuration(encoded->data, static_cast<size_t>(encoded->size), lastDuration);
+    if (encoder == audio && container->primingMarked) {
+        encoded->pts += encoder->initial_padding;
+        encoded->dts += encoder->initial_padding;
+    }
     av_packet_rescale_ts(encoded, encoder->time_base, stream->time_base);
     const int written = av_interleaved_write_frame(format, encoded);
     if (written < 0) failWriting(written);
@@ -235,19 +309,28 @@ VideoFile::VideoFile(const std::string& path, int width, int height, int framesP
     e.path = path;
     e.heldBackLimit = heldBackBytes;
     e.container = &containerFor(path);
-    encoderNamed(path, e.container->audioCodec);
+    if (e.container->audioCodec) encoderNamed(path, e.container->audioCodec);
+    std::error_code unknown;
+    if (std::filesystem::is_directory(path, unknown))  // told now, not after the run
+        throw VideoError("cannot write " + path + ": " + std::strerror(EISDIR));
 
     e.temporaryPath = createTemporaryBeside(path);
+    if (e.temporaryPath.empty()) throw VideoError("cannot write " + path + ": " + std::strerror(errno));
 
     const std::string url = "file:" + e.temporaryPath;  // read back when the mp4 index is moved to the front
     if (avformat_alloc_output_context2(&e.format, nullptr, e.container->muxer, url.c_str()) < 0)
         throw VideoError(path + ": this FFmpeg has no " + e.container->muxer + " muxer");
-    e.openVideo(width, height, framesPerSecond);
+    e.framesPerSecond = framesPerSecond;
+    e.openVideo(width, height);
+    if (!e.container->audioCodec) e.writeHeader();
 }
+
+VideoKind videoKind(const std::string& path) { return containerFor(path).kind; }
 
 VideoFile::~VideoFile() = default;
 
 void VideoFile::Encoding::openAudio(const AudioFormat& sound) {
+    if (!container->audioCodec) return;
     const AVCodec& codec = encoderNamed(path, container->audioCodec);
     audio = avcodec_alloc_context3(&codec);
     if (!audio) throw std::bad_alloc();
@@ -265,10 +348,11 @@ void VideoFile::Encoding::openAudio(const AudioFormat& sound) {
     audioStream->time_base = audio->time_base;
 }
 
-bool VideoFile::hasAudioFormat() const { return encoding_->sound != nullptr; }
+bool VideoFile::hasAudioFormat() const { return encoding_->sound || !encoding_->container->audioCodec; }
 
 void VideoFile::setAudioFormat(const AudioFormat& format) {
     Encoding& e = *encoding_;
+    if (!e.container->audioCodec) return;
     if (!e.audio) {
         e.openAudio(format);
         e.writeHeader();
@@ -279,11 +363,22 @@ void VideoFile::setAudioFormat(const AudioFormat& format) {
 void VideoFile::addPicture(const Frame& frame) {
     Encoding& e = *encoding_;
     if (av_frame_make_writable(e.picture) < 0) throw std::bad_alloc();
-    e.picture->pts = e.pictures++;
+    e.lastPts = e.picture->pts = e.ptsAt(e.pictures);
+    ++e.pictures;
     const uint8_t* rows = reinterpret_cast<const uint8_t*>(frame.pixels.data());
     const int stride = frame.width * 4;
     if (e.colours) {
         sws_scale(e.colours, &rows, &stride, 0, frame.height, e.picture->data, e.picture->linesize);
+    } else if (e.video->pix_fmt == AV_PIX_FMT_PAL8) {
+        if (!toIndexed(frame, e.picture->data[0], e.picture->linesize[0],
+                       reinterpret_cast<uint32_t*>(e.picture->data[1])))
+            throw VideoError(e.path + ": a picture of more than 256 colours, which GIF cannot hold");
+    } else if (e.video->pix_fmt == AV_PIX_FMT_RGB32) {  // opaque
+        for (int y = 0; y < frame.height; ++y) {
+            auto* to = reinterpret_cast<uint32_t*>(e.picture->data[0] + y * e.picture->linesize[0]);
+            const uint32_t* from = &frame.pixels[static_cast<size_t>(y) * static_cast<size_t>(frame.width)];
+            for (int x = 0; x < frame.width; ++x) to[x] = from[x] | 0xFF000000u;
+        }
     } else {
         for (int y = 0; y < frame.height; ++y)
             std::memcpy(e.picture->data[0] + y * e.picture->linesize[0], rows + y * stride,
@@ -294,6 +389,10 @@ void VideoFile::addPicture(const Frame& frame) {
 
 void VideoFile::repeatPicture() {
     Encoding& e = *encoding_;
+    if (e.container->kind.stillsMerged) {  // the last picture lasts a frame longer
+        ++e.pictures;
+        return;
+    }
     if (av_frame_make_writable(e.picture) < 0) throw std::bad_alloc();  // keeps the picture it holds
     e.picture->pts = e.pictures++;
     e.send(e.video, e.picture);
@@ -301,6 +400,7 @@ void VideoFile::repeatPicture() {
 
 void VideoFile::addAudio(const uint8_t* bytes, size_t frames) {
     Encoding& e = *encoding_;
+    if (!e.sound) return;
     e.sound->add(bytes, frames, [&e](AVFrame* frame) { e.send(e.audio, frame); });
 }
 
@@ -309,6 +409,9 @@ void VideoFile::finish() {
     if (!e.headerWritten) e.writeHeader();
     if (e.sound) e.sound->finish([&e](AVFrame* frame) { e.send(e.audio, frame); });
     if (e.audio) e.send(e.audio, nullptr);
+    e.lastDuration = e.ptsAt(e.pictures) - e.lastPts;  // how long the last picture stands
+    if (e.container->lastDuration == LastDuration::MuxerOption)
+        av_opt_set_int(e.format->priv_data, "final_delay", e.lastDuration, 0);
     e.send(e.video, nullptr);
     const int ended = av_write_trailer(e.format);
     if (ended < 0) e.failWriting(ended);

@@ -59,6 +59,7 @@ function watchFolder() {
 function layout() {
   const stage = element('stage');
   const canvas = element('screen');
+  if (window.diskmagTouch.layout(stage, canvas)) return;
   const w = stage.clientWidth, h = stage.clientHeight;
   const scale = Math.floor(Math.min(w / 640, h / 480));
   let areaW = 640 * scale, areaH = 480 * scale;
@@ -70,8 +71,9 @@ function layout() {
   canvas.style.height = areaH + 'px';
 }
 
-function unlockSound() {
-  if (gestured) return;
+// Only the user's own events count: a browser starts sound on those alone, not on the on-screen keys'.
+function unlockSound(event) {
+  if (gestured || !event.isTrusted) return;
   gestured = true;
   element('sound-hint').textContent = '';
   if (Module.diskmagAudio) Module.diskmagAudio.context.resume();
@@ -185,6 +187,7 @@ window.Module = {
 window.addEventListener('resize', layout);
 window.addEventListener('keydown', unlockSound, true);
 window.addEventListener('mousedown', unlockSound, true);
+window.addEventListener('pointerup', unlockSound, true);
 window.addEventListener('keydown', fullScreenKey, true);
 window.addEventListener('keyup', fullScreenKey, true);
 element('screen').addEventListener('contextmenu', event => event.preventDefault());

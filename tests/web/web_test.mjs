@@ -19,6 +19,7 @@ import {publishCases} from './publish_cases.mjs';
 import {parseScript, puppeteerKey} from './script.mjs';
 import {samePicture, screenPixels} from './pictures.mjs';
 import {serveSite} from './serve.mjs';
+import {touchCases} from './touch.mjs';
 
 const [siteDir, replayPath, tunesDir, workRoot, dataDir, diskmagPath] =
   process.argv.slice(2).map(p => path.resolve(p));
@@ -45,14 +46,14 @@ function replayFolder(name, config) {
 }
 
 function replay(dir, scriptName, extra = []) {
-  const result = spawnSync(replayPath, [...extra, path.join(scriptsDir, scriptName), 'shots'],
+  const result = spawnSync(replayPath, [...extra, path.resolve(scriptsDir, scriptName), 'shots'],
                            {cwd: dir, encoding: 'latin1', env: {...process.env, CUPS_SERVER: '127.0.0.1:1'}});
   return {exitCode: result.status, stdout: result.stdout.replace(/\r/g, '').trim()};
 }
 
-async function openPage(context, url, config) {
+async function openPage(context, url, config, viewport = Viewport) {
   const page = await context.newPage();
-  await page.setViewport(Viewport);
+  await page.setViewport(viewport);
   page.on('pageerror', error => console.log('page error:', error.message));
   if (config !== undefined) {
     await page.evaluateOnNewDocument(text => localStorage.setItem('diskmag/midas.cfg', text),
@@ -319,6 +320,7 @@ try {
     replay, openPage, waitRunning, waitEnded, play, checkShots, samePicture, wavData,
     script: name => parseScript(fs.readFileSync(path.join(scriptsDir, name), 'utf8')),
   });
+  await touchCases({check, replay, replayFolder, openPage, waitRunning, waitEnded, workRoot}, browser, url, config);
 } catch (error) {
   check('the cases ran to their end', false, error.stack);
 } finally {

@@ -1,4 +1,5 @@
-// A full disk fails every picture after the first; the report keeps to a few lines all the same.
+// Each picture is written under a temporary name and renamed, so that none is ever seen half-written
+// under its own. A full disk ends the pictures: they are counted, not tried, from then on.
 #include "output_files.h"
 
 #include <cerrno>
@@ -7,11 +8,14 @@
 #include <filesystem>
 
 #include "hosts/media/png_writer.h"
+#include "hosts/media/temporary_file.h"
 
 namespace replay {
 
 namespace {
 constexpr size_t FailuresTold = 3;
+
+bool full(int error) { return error == ENOSPC || error == EFBIG || error == EDQUOT; }
 }  // namespace
 
 OutputFiles::OutputFiles(const std::string& outDir) : outDir_(outDir) {
@@ -20,8 +24,18 @@ OutputFiles::OutputFiles(const std::string& outDir) : outDir_(outDir) {
 }
 
 void OutputFiles::writePicture(const std::string& name, const platform::Frame& frame) {
+    if (full_) {
+        ++notWritten_;
+        return;
+    }
     const std::string path = outDir_ + "/" + name;
-    if (!platform::writePng(path, frame)) failed(path, errno);
+    const std::string temporary = platform::createTemporaryBeside(path);
+    if (!temporary.empty() && platform::writePng(temporary, frame) && std::rename(temporary.c_str(), path.c_str()) == 0)
+        return;
+    const int why = errno;
+    if (!temporary.empty()) std::remove(temporary.c_str());
+    failed(path, why);
+    full_ = full(why);
 }
 
 void OutputFiles::failed(const std::string& path, int error) {
@@ -34,6 +48,8 @@ void OutputFiles::report() const {
     if (failures_.size() > FailuresTold)
         std::fprintf(stderr, "viewer-replay: and %zu more files could not be written\n",
                      failures_.size() - FailuresTold);
+    if (notWritten_ > 0)
+        std::fprintf(stderr, "viewer-replay: %zu more pictures were not written, the disk being full\n", notWritten_);
 }
 
 }  // namespace replay

@@ -15,18 +15,23 @@ public:
     explicit OutputFiles(const std::string& outDir);
 
     const std::string& outDir() const { return outDir_; }
-    // Writes OUTDIR/name as a PNG.
+    // Writes OUTDIR/name as a PNG; after a full disk, only counts it.
     void writePicture(const std::string& name, const platform::Frame& frame);
     // A file that could not be written: "cannot write FILE: why".
     void failed(const std::string& message) { failures_.push_back(message); }
     void failed(const std::string& path, int error);
+    // A failure told before the others, for the one file that matters most.
+    void failedFirst(const std::string& message) { failures_.insert(failures_.begin(), message); }
     bool anyFailed() const { return !failures_.empty(); }
-    // The failures on standard error: the first few in full, then how many more.
+    // The failures on standard error: the first few in full, then how many more, then the pictures not
+    // tried for a full disk.
     void report() const;
 
 private:
     std::string outDir_;
     std::vector<std::string> failures_;
+    bool full_ = false;
+    size_t notWritten_ = 0;
 };
 
 }  // namespace replay

@@ -92,6 +92,18 @@ std::pair<uint64_t, uint64_t> framesOf(const std::pair<uint64_t, uint64_t>& span
     return {firstFrameFrom(spanMs.first * 1'000'000), firstFrameFrom((spanMs.second + 1) * 1'000'000)};
 }
 
+// The video's first and last refresh (none: to the end of the run).
+std::pair<uint64_t, std::optional<uint64_t>> videoFrames(const Options& options) {
+    if (options.videoFromMs || options.videoToMs) {
+        const uint64_t first = firstFrameFrom(options.videoFromMs.value_or(0) * 1'000'000);
+        if (!options.videoToMs) return {first, std::nullopt};
+        return {first, firstFrameFrom((*options.videoToMs + 1) * 1'000'000) - 1};
+    }
+    if (!options.recordSpan) return {0, std::nullopt};
+    const auto [first, end] = framesOf(*options.recordSpan);
+    return {first, end - 1};
+}
+
 platform::Frame screen() {
     platform::Frame frame;
     platform::scanOut(platform::vga(), frame);
@@ -168,10 +180,10 @@ Session::Session(platform::HeadlessHost& machine, const std::vector<Event>& scri
     if (options.recordSpan) recordedFrames_ = framesOf(*options.recordSpan);
     if (!options.videoPath.empty()) {
         try {
-            video_ = std::make_unique<VideoRecorder>(
-                options.videoPath, options.videoScale, recordedFrames_ ? recordedFrames_->first : 0,
-                recordedFrames_ ? std::optional<uint64_t>(recordedFrames_->second - 1) : std::nullopt,
-                (endsClosed ? lastMs : stopMs) * 1'000'000);
+            const auto [first, last] = videoFrames(options);
+            const VideoSettings settings{options.videoPath, options.videoScale.value_or(1), options.videoLetterboxed,
+                                         options.refreshesPerPicture, options.progress};
+            video_ = std::make_unique<VideoRecorder>(settings, first, last, (endsClosed ? lastMs : stopMs) * 1'000'000);
         } catch (const platform::VideoError& error) {
             files_->failed(error.what());
         }
@@ -181,6 +193,7 @@ Session::Session(platform::HeadlessHost& machine, const std::vector<Event>& scri
 Session::~Session() { platform::virtualAudioBackend().setListener(nullptr); }
 
 void Session::refresh(uint64_t frame) {
+    if (Interruption::signal() != 0) platform::endProcess(Interruption::exitCode());
     lastRefresh_ = frame;
     const bool recorded = recordedFrames_ && frame >= recordedFrames_->first && frame < recordedFrames_->second;
     bool changed = false;
@@ -232,19 +245,44 @@ int Session::run() {
     std::fflush(stdout);
     if (speech_) platform::useViewMirror(nullptr);
     platform::setHost(nullptr);
+    if (Interruption::signal() != 0) return interrupted();
 
     if (speech_ && !speech_->close()) files_->failed(options_.speechPath, errno);
     if (!options_.wavPath.empty() && !audioOpened_) writeSilentRecording();
     if (video_) {
         try {
             video_->finish();
+            videoWritten_ = true;
         } catch (const platform::VideoError& error) {
-            files_->failed(error.what());
+            files_->failedFirst(error.what());
         }
     }
+    if (Interruption::signal() != 0) return interrupted();
     if (!files_->anyFailed()) return exitCode;
     files_->report();
     return FileFailedExitCode;
+}
+
+// What the run was writing is removed, a finished video too when the signal came as it was completed, so
+// that an interrupted run never leaves a video, a recording or a speech log cut short.
+int Session::interrupted() {
+    std::vector<std::string> removed;
+    if (speech_) speech_->close();
+    if (video_) {
+        video_.reset();  // its temporary file goes with it
+        if (videoWritten_) std::remove(options_.videoPath.c_str());
+        removed.push_back(options_.videoPath);
+    }
+    for (const std::string& path : {options_.wavPath, options_.speechPath}) {
+        if (path.empty()) continue;
+        std::remove(path.c_str());
+        removed.push_back(path);
+    }
+    std::string told = std::string("viewer-replay: stopped by ") + Interruption::name();
+    for (size_t i = 0; i < removed.size(); ++i) told += (i == 0 ? ": " : " and ") + removed[i];
+    if (!removed.empty()) told += removed.size() == 1 ? " was not written" : " were not written";
+    std::fprintf(stderr, "%s\n", told.c_str());
+    return Interruption::exitCode();
 }
 
 int run(const std::vector<Event>& script, const Options& options) {

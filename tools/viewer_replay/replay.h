@@ -16,6 +16,7 @@
 #include "hosts/frame.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/headless/virtual_audio.h"
+#include "interruption.h"
 
 namespace replay {
 
@@ -35,14 +36,24 @@ struct Options {
     std::string wavPath;      // empty: the audio is not written
     // Every refresh from firstMs up to lastMs is written as outDir/frame-NNNNNN.png.
     std::optional<std::pair<uint64_t, uint64_t>> recordSpan;
-    // The record span, or the whole run, as one video file with its sound; empty: none.
+    // The video span, or else the record span, or else the whole run, as one video file with its sound;
+    // empty: none.
     std::string videoPath;
-    int videoScale = 1;  // the video's size in whole multiples of 640 x 480
+    std::optional<int> videoScale;  // the video's size in whole multiples of 640 x 480, 1 when not given
+    // The refreshes filmed, from the first that starts at videoFromMs to the last that starts by
+    // videoToMs (none: to the end of the run); no pictures are written for it.
+    std::optional<uint64_t> videoFromMs, videoToMs;
+    int refreshesPerPicture = 1;    // 2: 30 pictures a second, the span's first refresh and every second one
+    bool videoLetterboxed = false;  // the largest whole multiple in the middle of 1920 x 1080
+    bool progress = false;          // the video's progress on standard error
     // What speech would say, one utterance a line with its virtual time; empty: not written.
     std::string speechPath;
     // The issue folder shown instead of the built-in issue, its tunes with it.
     std::optional<std::filesystem::path> issueDir;
 };
+
+// Why the video's options cannot go together, or with no video at all; none when they can.
+std::optional<std::string> refusedVideoOptions(const Options& options);
 
 // Throws std::runtime_error naming the line for a script it cannot read.
 std::vector<Event> parseScript(const std::string& text);
@@ -68,6 +79,8 @@ public:
     // Runs the viewer in the current folder to its end, then completes what it recorded. Returns the
     // viewer's exit code (124 when it was stopped), or 3 when a file could not be written; then the
     // files are named on standard error. 2, without running the viewer, when the issue folder is refused.
+    // SIGINT, SIGTERM and SIGHUP end the viewer at its next refresh; the video, the WAV and the speech
+    // log, unfinished, are removed and named, and the run ends with 128 and the signal's number.
     int run();
 
 private:
@@ -75,7 +88,9 @@ private:
     void audioOpened(const platform::AudioFormat& format, uint64_t atNs) override;
     void audioPlayed(const uint8_t* bytes, size_t frames) override;
     void writeSilentRecording();
+    int interrupted();
 
+    Interruption interruption_;  // from the start, so that a signal never finds a file without its removal
     platform::HeadlessHost& machine_;
     Options options_;
     std::unique_ptr<OutputFiles> files_;
@@ -84,6 +99,7 @@ private:
     std::optional<std::pair<uint64_t, uint64_t>> recordedFrames_;  // [first, end) of the record span
     uint64_t lastRefresh_ = 0;
     bool audioOpened_ = false;
+    bool videoWritten_ = false;
     bool issueRefused_ = false;
     platform::PcConsole console_;  // scans out only the rows that changed
     platform::Frame screen_;

@@ -10,6 +10,7 @@
 #include <new>
 
 #include "hosts/headless/headless_host.h"
+#include "hosts/media/h264_level.h"
 #include "hosts/media/screen_area.h"
 #include "silence.h"
 
@@ -17,23 +18,41 @@ namespace replay {
 
 namespace {
 
+constexpr int BoxWidth = 1920, BoxHeight = 1080;
+constexpr auto TerminalEvery = std::chrono::milliseconds(250);
+constexpr auto LogEvery = std::chrono::seconds(5);
+
 uint64_t framesDue(uint64_t ns, const platform::AudioFormat& format) {
     return platform::VirtualAudio::framesDue(ns, format.rate);
 }
 
+int scaleOf(const VideoSettings& settings) {
+    if (!settings.letterboxed1080) return settings.scale;
+    return std::min(BoxWidth / platform::ScreenAreaWidth, BoxHeight / platform::ScreenAreaHeight);
+}
+
 }  // namespace
 
-VideoRecorder::VideoRecorder(const std::string& path, int scale, uint64_t firstFrame, std::optional<uint64_t> lastFrame,
+VideoRecorder::VideoRecorder(const VideoSettings& settings, uint64_t firstFrame, std::optional<uint64_t> lastFrame,
                              uint64_t totalNs)
-    : file_(std::make_unique<platform::VideoFile>(path, platform::ScreenAreaWidth * scale,
-                                                  platform::ScreenAreaHeight * scale, platform::RefreshHz)),
-      path_(path),
-      scale_(scale),
+    : settings_(settings),
+      step_(settings.refreshesPerPicture),
+      width_(settings.letterboxed1080 ? BoxWidth : platform::ScreenAreaWidth * settings.scale),
+      height_(settings.letterboxed1080 ? BoxHeight : platform::ScreenAreaHeight * settings.scale),
       firstFrame_(firstFrame),
       lastFrame_(lastFrame),
       totalNs_(totalNs),
-      progress_(::isatty(STDERR_FILENO) == 1),
-      startedAt_(std::chrono::steady_clock::now()) {}
+      terminal_(::isatty(STDERR_FILENO) == 1),
+      startedAt_(std::chrono::steady_clock::now()),
+      shownAt_(startedAt_) {
+    const int rate = platform::RefreshHz / step_;
+    file_ = std::make_unique<platform::VideoFile>(settings.path, width_, height_, rate);
+    if (platform::videoKind(settings.path).h264 && platform::beyondCommonH264Level(width_, height_, rate))
+        std::fprintf(stderr,
+                     "viewer-replay: note: %d x %d at %d frames a second takes H.264 level %s, which many players' "
+                     "hardware cannot decode; --video-scale 2 or --size 1080p stays within level 4.2\n",
+                     width_, height_, rate, platform::h264Level(width_, height_, rate).c_str());
+}
 
 template <typename Step>
 void VideoRecorder::guarded(Step step) {
@@ -44,7 +63,7 @@ void VideoRecorder::guarded(Step step) {
         failure_ = error.what();
         file_.reset();
     } catch (const std::bad_alloc&) {
-        failure_ = "cannot write " + path_ + ": out of memory";
+        failure_ = "cannot write " + settings_.path + ": out of memory";
         file_.reset();
     }
 }
@@ -56,21 +75,25 @@ uint64_t VideoRecorder::samplesUpTo(uint64_t ns) const {
 }
 
 uint64_t VideoRecorder::soundEndNs() const {
-    if (!lastFrame_) return lastRefreshNs_;
-    return std::min(lastRefreshNs_, platform::HeadlessHost::frameStartNs(*lastFrame_ + 1));
+    const uint64_t lastRefreshNs = platform::HeadlessHost::frameStartNs(lastRefresh_.value_or(0));
+    if (!lastFrame_) return lastRefreshNs;
+    return std::min(lastRefreshNs, platform::HeadlessHost::frameStartNs(*lastFrame_ + 1));
 }
 
 void VideoRecorder::refresh(uint64_t frame, const platform::Frame& screen, bool changed) {
-    lastRefreshNs_ = platform::HeadlessHost::frameStartNs(frame);
-    if (!inSpan(frame)) return;
+    lastRefresh_ = frame;
+    if (!wants(frame)) return;
     guarded([&] {
         if (!changed && pictures_ > 0) {
             file_->repeatPicture();
         } else {
-            const bool fits = screen.width == platform::ScreenAreaWidth * scale_ &&
-                              screen.height == platform::ScreenAreaHeight * scale_;
-            if (!fits) platform::scaleToScreenArea(screen, scale_, scaled_);
-            file_->addPicture(fits ? screen : scaled_);
+            const int scale = scaleOf(settings_);
+            const bool fits = screen.width == platform::ScreenAreaWidth * scale &&
+                              screen.height == platform::ScreenAreaHeight * scale;
+            if (!fits) platform::scaleToScreenArea(screen, scale, scaled_);
+            const platform::Frame& area = fits ? screen : scaled_;
+            if (settings_.letterboxed1080) platform::letterbox(area, width_, height_, boxed_);
+            file_->addPicture(settings_.letterboxed1080 ? boxed_ : area);
         }
         ++pictures_;
     });
@@ -117,22 +140,42 @@ void VideoRecorder::addSilence(uint64_t frames) {
     samplesWritten_ += frames;
 }
 
+// "video 12.0 s of 60.0 s (20%), 14.2 x real time, 4 s left": virtual seconds filmed against the real
+// time taken so far.
 void VideoRecorder::showProgress(uint64_t frame, bool last) {
-    if (!progress_) return;
+    if (!settings_.progress) return;
     const auto now = std::chrono::steady_clock::now();
-    if (!last && pictures_ > 1 && now - shownAt_ < std::chrono::milliseconds(250)) return;
+    if (!last && now - shownAt_ < (terminal_ ? std::chrono::nanoseconds(TerminalEvery) : LogEvery)) return;
     shownAt_ = now;
     const double seconds = std::chrono::duration<double>(now - startedAt_).count();
-    const uint64_t doneNs = platform::HeadlessHost::frameStartNs(frame + 1) - spanStartNs();
+    const double done = (platform::HeadlessHost::frameStartNs(frame + 1) - spanStartNs()) / 1e9;
     const uint64_t endNs =
         lastFrame_ ? std::min(totalNs_, platform::HeadlessHost::frameStartNs(*lastFrame_ + 1)) : totalNs_;
-    const uint64_t allNs = last ? doneNs : std::max(doneNs, endNs > spanStartNs() ? endNs - spanStartNs() : 0);
-    std::fprintf(stderr, "\rviewer-replay: video %.1f s of %.1f s, %.0f frames/s%s", doneNs / 1e9, allNs / 1e9,
-                 seconds > 0 ? pictures_ / seconds : 0.0, last ? "\n" : " ");
+    const double all = last ? done : std::max(done, endNs > spanStartNs() ? (endNs - spanStartNs()) / 1e9 : 0.0);
+    const double speed = seconds > 0 ? done / seconds : 0.0;
+    char left[32] = "";
+    if (!last && speed > 0) std::snprintf(left, sizeof left, ", %.0f s left", (all - done) / speed);
+    std::fprintf(stderr, "%sviewer-replay: video %.1f s of %.1f s (%.0f%%), %.1f x real time%s%s",
+                 terminal_ ? "\r" : "", done, all, all > 0 ? 100 * done / all : 100.0, speed, left,
+                 terminal_ && !last ? "   " : "\n");
+}
+
+std::string VideoRecorder::noPictureReason() const {
+    const std::string told = "no video written to " + settings_.path + ": ";
+    if (!lastRefresh_) return told + "the viewer ended before its first refresh";
+    if (*lastRefresh_ < firstFrame_)
+        return told + "the run ended at " +
+               std::to_string(platform::HeadlessHost::frameStartNs(*lastRefresh_) / 1'000'000) +
+               " ms, before the span began";
+    return told + "no refresh starts within the span";
 }
 
 void VideoRecorder::finish() {
-    if (pictures_ > 0) showProgress(firstFrame_ + pictures_ - 1, true);
+    if (!failure_ && pictures_ == 0) {
+        file_.reset();
+        failure_ = noPictureReason();
+    }
+    if (pictures_ > 0 && lastRefresh_) showProgress(std::min(*lastRefresh_, lastFrame_.value_or(UINT64_MAX)), true);
     guarded([&] {
         if (!file_->hasAudioFormat()) {  // the run made no sound: silence in the format it would have had
             audio_ = platform::AudioFormat{};

@@ -15,21 +15,31 @@
 
 namespace replay {
 
+struct VideoSettings {
+    std::string path;
+    int scale = 1;                 // the screen area in whole multiples of 640 x 480
+    bool letterboxed1080 = false;  // the largest whole multiple in the middle of 1920 x 1080
+    int refreshesPerPicture = 1;   // 2: 30 pictures a second, the span's first refresh and every second one on
+    bool progress = false;         // a progress line on standard error
+};
+
 class VideoRecorder : public platform::AudioListener {
 public:
     // Refreshes from firstFrame to lastFrame (none: to the end of the run) go into the file; totalNs is
     // how long the run is expected to be, for the progress line. Throws platform::VideoError.
-    VideoRecorder(const std::string& path, int scale, uint64_t firstFrame, std::optional<uint64_t> lastFrame,
+    VideoRecorder(const VideoSettings& settings, uint64_t firstFrame, std::optional<uint64_t> lastFrame,
                   uint64_t totalNs);
 
-    bool wants(uint64_t frame) const { return file_ && inSpan(frame); }
+    bool wants(uint64_t frame) const {
+        return file_ && inSpan(frame) && (frame - firstFrame_) % static_cast<uint64_t>(step_) == 0;
+    }
     // Every refresh of the run, with the screen at that moment (looked at only when wanted) and whether
-    // it changed since the refresh before.
+    // it changed since the refresh looked at before.
     void refresh(uint64_t frame, const platform::Frame& screen, bool changed);
     void audioOpened(const platform::AudioFormat& format, uint64_t atNs) override;
     void audioPlayed(const uint8_t* bytes, size_t frames) override;
     // After the run: the sound made up to the last picture and the file completed. Throws
-    // platform::VideoError, also for a failure met during the run.
+    // platform::VideoError, also for a failure met during the run and for a span that got no picture.
     void finish();
 
 private:
@@ -40,6 +50,8 @@ private:
     // The count of samples due from the span's start to that moment.
     uint64_t samplesUpTo(uint64_t ns) const;
     void addSilence(uint64_t frames);
+    // Why a span got no picture.
+    std::string noPictureReason() const;
     // Now and then while it runs; at the end, the whole length done.
     void showProgress(uint64_t frame, bool last);
     // Keeps the first failure and stops writing, so the viewer runs on undisturbed.
@@ -48,19 +60,20 @@ private:
 
     std::unique_ptr<platform::VideoFile> file_;
     std::optional<std::string> failure_;
-    std::string path_;
-    int scale_;
+    VideoSettings settings_;
+    int step_;
+    int width_, height_;  // of the file's pictures
     uint64_t firstFrame_;
     std::optional<uint64_t> lastFrame_;
     uint64_t totalNs_;
-    uint64_t lastRefreshNs_ = 0;
-    platform::Frame scaled_;
+    std::optional<uint64_t> lastRefresh_;
+    platform::Frame scaled_, boxed_;
 
     platform::AudioFormat audio_;
     int64_t nextSample_ = 0;  // where the next sample played falls, counted from the span's start
     uint64_t samplesWritten_ = 0;
 
-    bool progress_;
+    bool terminal_;  // the progress line is rewritten in place; otherwise a line every few seconds
     std::chrono::steady_clock::time_point startedAt_;
     std::chrono::steady_clock::time_point shownAt_;
     uint64_t pictures_ = 0;
