@@ -18,8 +18,13 @@ const Cp437 = '\u0000☺☻♥♦♣♠•◘\t\n♂♀\r♫☼►◄↕‼¶§�
   'αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00a0';
 
 const element = id => document.getElementById(id);
+// The lines beside the screen need this much of a margin (CSS pixels).
+const AsideWidth = 240;
+
 let runOutput = [];
 let gestured = false;
+let running = false;
+let pausedWhileHidden = false;
 
 // Tests ask for the first bytes the audio source gives with ?tap=BYTES.
 const tapWanted = Number(new URLSearchParams(location.search).get('tap') || 0);
@@ -62,26 +67,70 @@ function watchFolder() {
   };
 }
 
-// The largest whole multiple of 640 x 480 that fits; text mode (640 x 400) fills the same 4:3 area.
+// The largest whole multiple of 640 x 480 that fits, counted in the display's own pixels, so that every
+// screen pixel is the same whole number of them at any display scaling; text mode (640 x 400) stands
+// in the same 4:3 area with rows of equal height. The lines under the screen move beside it when the
+// margins have room for them, so that they take no height from the screen.
 function layout() {
   const stage = element('stage');
   const canvas = element('screen');
+  const ratio = window.devicePixelRatio || 1;
+  const whole = (w, h) => Math.floor(Math.min(w * ratio / 640, h * ratio / 480));
+  const width = document.documentElement.clientWidth, height = window.innerHeight;
+  const margin = (width - 640 * whole(width, height) / ratio) / 2;
+  const aside = whole(width, height) >= 1 && margin >= AsideWidth;
+  document.body.classList.toggle('aside', aside);
+  element('lines').style.width = aside ? Math.floor(margin) - 16 + 'px' : '';
   const w = stage.clientWidth, h = stage.clientHeight;
-  const scale = Math.floor(Math.min(w / 640, h / 480));
-  let areaW = 640 * scale, areaH = 480 * scale;
-  if (scale < 1) {
+  const scale = whole(w, h);
+  let areaW, areaH, rows;
+  if (scale >= 1) {
+    areaW = 640 * scale / ratio;
+    areaH = 480 * scale / ratio;
+    rows = canvas.height === 480 ? areaH : 400 * Math.floor(480 * scale / 400) / ratio;
+  } else {
     areaW = Math.min(w, Math.floor(h * 4 / 3));
-    areaH = Math.floor(areaW * 3 / 4);
+    areaH = rows = Math.floor(areaW * 3 / 4);
   }
+  // On whole display pixels, or the browser would spread one screen pixel over two.
+  const snap = length => Math.round(length * ratio) / ratio;
   canvas.style.width = areaW + 'px';
-  canvas.style.height = areaH + 'px';
+  canvas.style.height = rows + 'px';
+  canvas.style.left = snap((w - areaW) / 2) + 'px';
+  canvas.style.top = snap((h - rows) / 2) + 'px';
 }
 
+function say(id, text) {
+  element(id).textContent = text;
+}
+
+// Sound starts in the reader's first gesture, as browsers want it.
 function unlockSound() {
   if (gestured) return;
   gestured = true;
-  element('sound-hint').textContent = '';
-  if (Module.diskmagAudio) Module.diskmagAudio.context.resume();
+  say('sound-hint', '');
+  if (Module.diskmagAudio) Module.diskmagAudio.start();
+}
+
+// A hidden page pauses the music (its viewer draws nothing, the browser giving it no frames) and the
+// music goes on from the same place when the page is seen again.
+function hiddenOrShown() {
+  const audio = Module.diskmagAudio;
+  const context = audio && audio.context;
+  if (document.hidden) {
+    if (context && context.state === 'running') {
+      pausedWhileHidden = true;
+      context.suspend();
+    }
+    say('status', 'paused, the page is hidden');
+  } else if (running) {
+    say('status', 'running');
+    if (pausedWhileHidden) {
+      pausedWhileHidden = false;
+      context.resume().catch(() => {});
+      say('sound-hint', 'the music paused while the page was hidden and goes on from where it stopped');
+    }
+  }
 }
 
 function tapAudio(stream) {
@@ -140,21 +189,74 @@ function fullScreenKey(event) {
   else element('stage').requestFullscreen();
 }
 
+// The end screen: the issue's name, the viewer's last words when it had any, and "read again".
 function showEnd(exitCode) {
+  running = false;
   element('screen').style.display = 'none';
-  element('message').textContent = runOutput.join('\n');
+  element('issue-name').textContent = document.title;
+  const message = runOutput.join('\n');
+  element('message').textContent = message;
+  element('message').hidden = message === '';
   element('end').style.display = 'flex';
-  element('status').textContent = 'exit code ' + exitCode;
+  say('status', `ended, exit code ${exitCode}`);
   element('again').focus();
 }
 
 function run() {
   runOutput = [];
+  running = true;
   element('end').style.display = 'none';
   element('screen').style.display = 'block';
-  element('status').textContent = 'running';
+  say('status', 'running');
   layout();
   Module.ccall('diskmagRun', 'number', [], [], {async: true}).then(showEnd);
+  goTo(location.hash);
+}
+
+// The address follows the reader: an article opened is a new entry of the history (so Back returns to
+// the menu and Forward opens it again); scrolling and the menu's moves replace the entry. An address
+// the reader brings (a shared link, a reload, Back, Forward) is handed to the viewer, which gets there
+// by its own keys; meanwhile the address is left as it is.
+let shownAddress = '';
+let wasTravelling = false;
+let backToMenu = false;  // the viewer left an opened article: the history goes back with it
+
+function goTo(hash) {
+  const address = decodeURIComponent(hash.replace(/^#/, ''));
+  if (address) Module.ccall('diskmagGoTo', null, ['string'], [address]);
+}
+
+function isMenu(address) {
+  return address.startsWith('menu:');
+}
+
+function followReader(address, travelling) {
+  const was = shownAddress, arrived = wasTravelling;
+  shownAddress = address;
+  wasTravelling = travelling;
+  element('stage').dataset.address = travelling ? '' : address;
+  if (travelling || !running) return;
+  const hash = '#' + address;
+  if (arrived) {
+    if (location.hash !== hash) history.replaceState(history.state, '', hash);
+  } else if (was && isMenu(was) && !isMenu(address)) {
+    history.pushState({opened: true}, '', hash);
+  } else if (!isMenu(was) && isMenu(address) && history.state && history.state.opened) {
+    backToMenu = true;
+    history.back();
+  } else if (location.hash !== hash) {
+    history.replaceState(history.state, '', hash);
+  }
+}
+
+function historyMoved() {
+  if (!running) return;
+  if (backToMenu) {
+    backToMenu = false;
+    if (location.hash !== '#' + shownAddress) history.replaceState(history.state, '', '#' + shownAddress);
+    return;
+  }
+  goTo(location.hash);
 }
 
 window.Module = {
@@ -171,16 +273,32 @@ window.Module = {
   page: {
     layout,
     print: printText,
-    soundReady: context => { if (gestured) context.resume(); },
+    address: followReader,
+    soundReady: audio => { if (gestured) audio.start(); },
     audioPulled: tapWanted > 0 ? tapAudio : null,
   },
 };
 
-window.addEventListener('resize', layout);
+// Opened from the disk, the page's files cannot be fetched: say so, and how to serve them.
+if (location.protocol === 'file:') {
+  element('screen').style.display = 'none';
+  element('served').hidden = false;
+  say('sound-hint', '');
+  say('status', 'not started: the page must be served');
+  return;
+}
+
+// The stage's size changes with the window's, with full screen and with the lines moving beside it.
+new ResizeObserver(layout).observe(element('stage'));
 window.addEventListener('keydown', unlockSound, true);
 window.addEventListener('mousedown', unlockSound, true);
 window.addEventListener('keydown', fullScreenKey, true);
 window.addEventListener('keyup', fullScreenKey, true);
+window.addEventListener('popstate', historyMoved);
+document.addEventListener('visibilitychange', hiddenOrShown);
 element('screen').addEventListener('contextmenu', event => event.preventDefault());
 element('again').addEventListener('click', run);
+const viewer = document.createElement('script');
+viewer.src = 'diskmag.js';
+document.body.appendChild(viewer);
 })();
