@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdlib>
 
 #include "core/key_latch.h"
 #include "core/navigation.h"
+#include "devices/keyboard.h"
 #include "state/viewer_state.h"
 
 namespace core {
@@ -29,19 +31,56 @@ int entryLine(const std::string& article, int lastTop) {
     return -1;
 }
 
-// The key that moves the current text's top line nearer target: a page at a time while a page or more
-// away, then a line at a time.
+// The key that brings the current text's top line nearest target in one step, a line key when another
+// comes no nearer; 0 at the target.
 uint8_t lineKeyToward(int target) {
     const auto& s = viewerState;
     const int last = std::max(s.lineCount - LinesBeyondTop, 0);
+    const int top = s.topLine;
     target = std::clamp(target, 0, last);
-    const int away = target - s.topLine;
-    if (away == 0) return 0;
-    if (target == 0 && away <= -PageLines) return KeyHome;
-    if (target == last && away >= PageLines) return KeyEnd;
-    if (away >= PageLines) return KeyPageDown;
-    if (away <= -PageLines) return KeyPageUp;
-    return away > 0 ? KeyDown : KeyUp;
+    if (target == top) return 0;
+    const struct {
+        uint8_t key;
+        int top;
+    } steps[] = {
+        {KeyDown, std::min(top + 1, last)},
+        {KeyUp, std::max(top - 1, 0)},
+        {KeyPageDown, std::max(std::min(top + PageLines, last), 0)},
+        {KeyPageUp, std::max(top - PageLines, 0)},
+        {KeyHome, 0},
+        {KeyEnd, last},
+    };
+    uint8_t best = 0;
+    int nearest = std::abs(target - top);
+    for (const auto& step : steps) {
+        if (std::abs(target - step.top) < nearest) {
+            best = step.key;
+            nearest = std::abs(target - step.top);
+        }
+    }
+    return best;
+}
+
+// The first host key whose press gives the make code as its last byte (the latch drops the prefixes).
+int hostKeyOf(uint8_t makeCode) {
+    for (int code = 0; code < 512; ++code) {
+        const platform::ScancodeBytes bytes = platform::translateKey(code, true);
+        if (bytes.count > 0 && bytes.bytes[bytes.count - 1] == makeCode) return code;
+    }
+    return -1;
+}
+
+// The make code of the key for the place, or 0.
+uint8_t makeCodeToward(const Place& place) {
+    const auto& s = viewerState;
+    if (s.viewMode == ViewMode::Article) {
+        if (place.article != s.currentFileName.data()) return KeyEsc;
+        return lineKeyToward(place.topLine);
+    }
+    const int entry = place.article.empty() ? -1 : entryLine(place.article, s.lineCount - LinesBeyondTop);
+    if (entry < 0) return lineKeyToward(place.article.empty() ? place.topLine : s.topLine);
+    const uint8_t key = lineKeyToward(entry);
+    return key != 0 ? key : KeyEnter;
 }
 
 }  // namespace
@@ -64,16 +103,9 @@ std::optional<Place> parseAddress(std::string_view address) {
     return Place{name == MenuName ? std::string() : name, line - 1};
 }
 
-uint8_t keyToward(const Place& place) {
-    const auto& s = viewerState;
-    if (s.viewMode == ViewMode::Article) {
-        if (place.article != s.currentFileName.data()) return KeyEsc;
-        return lineKeyToward(place.topLine);
-    }
-    const int entry = place.article.empty() ? -1 : entryLine(place.article, s.lineCount - LinesBeyondTop);
-    if (entry < 0) return lineKeyToward(place.article.empty() ? place.topLine : s.topLine);
-    const uint8_t key = lineKeyToward(entry);
-    return key != 0 ? key : KeyEnter;
+int keyToward(const Place& place) {
+    const uint8_t makeCode = makeCodeToward(place);
+    return makeCode == 0 ? -1 : hostKeyOf(makeCode);
 }
 
 }  // namespace core

@@ -19,9 +19,10 @@ struct Place {
 std::string addressOf();
 // The place an address names, or none when it is not of that form (a name of another form, no line).
 std::optional<Place> parseAddress(std::string_view address);
-// The key (its set-1 make code) whose press and release take the viewer, at rest in the navigation loop,
-// one step nearer the place; 0 when it is there or no key brings it nearer. A name that is not in the
-// directory is the menu; a line beyond the end is the last top line the text has.
-uint8_t keyToward(const Place& place);
+// The key (a host key, numbered as the USB usage ids) whose press and release take the viewer, at rest
+// in the navigation loop, one step nearer the place; -1 when it is there or no key brings it nearer. An
+// article that is not in the directory leads to the menu, where the band stays; a line beyond the end is
+// the last top line the text has.
+int keyToward(const Place& place);
 
 }  // namespace core

@@ -9,7 +9,6 @@
 #include "core/page_address.h"
 #include "core/startup.h"
 #include "devices/console.h"
-#include "devices/keyboard.h"
 #include "hosts/host.h"
 #include "hosts/web/web_audio.h"
 #include "hosts/web/web_host.h"
@@ -20,20 +19,10 @@ namespace {
 platform::PageHost* page = nullptr;
 std::optional<core::Place> heading;  // where the page takes the viewer
 
-// The first host key whose press gives the set-1 make code as its last byte.
-int hostKeyOf(uint8_t makeCode) {
-    for (int code = 0; code < 512; ++code) {
-        const platform::ScancodeBytes bytes = platform::translateKey(code, true);
-        if (bytes.count > 0 && bytes.bytes[bytes.count - 1] == makeCode) return code;
-    }
-    return -1;
-}
-
 void atRefresh(const platform::PageRefresh& refresh) {
     if (refresh.readerInput) heading.reset();
     if (heading && refresh.resting) {
-        const uint8_t makeCode = core::keyToward(*heading);
-        const int key = makeCode == 0 ? -1 : hostKeyOf(makeCode);
+        const int key = core::keyToward(*heading);
         if (key < 0) {
             heading.reset();
         } else {
@@ -41,6 +30,7 @@ void atRefresh(const platform::PageRefresh& refresh) {
             page->pageKey(key, false);
         }
     }
+    page->stayAwake(heading.has_value());
     page->showAddress(core::addressOf(), heading.has_value());
 }
 
@@ -49,7 +39,7 @@ void atRefresh(const platform::PageRefresh& refresh) {
 // The page's address without its "#"; one that names no place is left alone.
 extern "C" EMSCRIPTEN_KEEPALIVE void diskmagGoTo(const char* address) {
     heading = core::parseAddress(address);
-    if (heading && page) page->wake();
+    if (heading && page) page->stayAwake(true);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE int diskmagRun() {

@@ -202,15 +202,18 @@ function showEnd(exitCode) {
   element('again').focus();
 }
 
-function run() {
+// The first run goes to the place the address names; "read again" starts at the menu.
+function run(event) {
   runOutput = [];
   running = true;
+  shownAddress = '';
+  wasTravelling = false;
   element('end').style.display = 'none';
   element('screen').style.display = 'block';
   say('status', 'running');
   layout();
   Module.ccall('diskmagRun', 'number', [], [], {async: true}).then(showEnd);
-  goTo(location.hash);
+  if (!event) goTo(location.hash);
 }
 
 // The address follows the reader: an article opened is a new entry of the history (so Back returns to
@@ -241,7 +244,7 @@ function followReader(address, travelling) {
     if (location.hash !== hash) history.replaceState(history.state, '', hash);
   } else if (was && isMenu(was) && !isMenu(address)) {
     history.pushState({opened: true}, '', hash);
-  } else if (!isMenu(was) && isMenu(address) && history.state && history.state.opened) {
+  } else if (was && !isMenu(was) && isMenu(address) && history.state && history.state.opened) {
     backToMenu = true;
     history.back();
   } else if (location.hash !== hash) {

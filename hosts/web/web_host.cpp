@@ -70,7 +70,8 @@ EM_ASYNC_JS(double, awaitFrame, (double fromMs, double afterMs, int wakeOnInput)
     });
 });
 
-// Resolves when woken, and only then: the page asks the browser for nothing meanwhile.
+// Resolves when woken (by input, or by the page wanting refreshes), and only then: the page asks the
+// browser for nothing meanwhile.
 EM_ASYNC_JS(void, awaitWake, (), {
     await new Promise(resolve => {
         Module.diskmagWake = () => {
@@ -117,11 +118,11 @@ public:
     void onRefresh(std::function<void(const PageRefresh&)> hook) override { refreshHook_ = std::move(hook); }
     void pageKey(int hostScancode, bool pressed) override {
         arrived_.push_back({InputEvent::Kind::Key, hostScancode, pressed});
-        wake();
-    }
-    void wake() override {
-        woken_ = true;
         wakeWaiter();
+    }
+    void stayAwake(bool awake) override {
+        awake_ = awake;
+        if (awake) wakeWaiter();
     }
     void showAddress(const std::string& address, bool travelling) override {
         if (address == address_ && travelling == travelling_) return;
@@ -156,7 +157,7 @@ private:
     bool unshown_ = false;      // frame_ holds a change that is not on the canvas yet
     bool passChanged_ = false;  // a wait for input since the last retrace wait found a change
     bool restAsked_ = false;
-    bool woken_ = false;
+    bool awake_ = false;
     bool readerInput_ = false;
     std::vector<uint8_t> rgba_;
     std::function<void(const PageRefresh&)> refreshHook_;
@@ -267,11 +268,10 @@ void WebHost::wait(bool returnOnInput, bool mayRest) {
     input = deliverArrived(returnOnInput) || input;
     if (input && returnOnInput) return;
     if (mayRest && !input && !order_.holdsBack()) {
-        while (arrived_.empty() && !woken_) awaitWake();
+        while (arrived_.empty() && !awake_) awaitWake();
         input = deliverArrived(returnOnInput);
         if (input && returnOnInput) return;
     }
-    woken_ = false;
     const bool resting = mayRest && !input;
     for (;;) {
         const double frameMs = awaitFrame(dueMs_ - EarlyMs, lastFrameMs_, returnOnInput);

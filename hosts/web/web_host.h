@@ -21,8 +21,8 @@ public:
     virtual void onRefresh(std::function<void(const PageRefresh&)> hook) = 0;
     // A key event of the page's own; it takes its turn with the reader's.
     virtual void pageKey(int hostScancode, bool pressed) = 0;
-    // Ends a rest at once, so that the refreshes (and the hook) go on without input.
-    virtual void wake() = 0;
+    // While awake, the host does not rest: the refreshes (and the hook) go on without input.
+    virtual void stayAwake(bool awake) = 0;
     // The reader's place for the page's address (Module.page.address), and whether the page is still
     // taking the viewer to an address of its own; told again only when either changed.
     virtual void showAddress(const std::string& address, bool travelling) = 0;

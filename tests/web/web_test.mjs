@@ -328,41 +328,38 @@ async function pacingAndRest(browser, url, config) {
   await context.close();
 }
 
-// The address: a shared link opens the article at its line, Back returns to the menu at the entry,
-// Forward opens the article again, a reload keeps it; each picture is the one the replay's keys give.
+// The address: a shared link opens the article at its line and a reload keeps it; Back returns from an
+// article the reader opened to the menu at its entry and Forward opens it again. Each picture is the one
+// the replay's keys give.
 async function address(browser, url, config) {
   const dir = replayFolder('address', config);
   replay(dir, 'address.txt');
   const context = await browser.createBrowserContext();
-  const page = await openPage(context, `${url}#edito.doc:23`, config);
+  const page = await openPage(context, `${url}#edito.doc:20`, config);
   const arrivedAt = async (hash, timeout = 15000) => {
     await page.waitForFunction(h => document.getElementById('stage').dataset.address === h.slice(1) &&
                                     location.hash === h, {timeout}, hash);
     await sleep(200);
     return capture(page);
   };
+  const expect = async (name, hash, shot) => checkShots(name, new Map([[shot, await arrivedAt(hash)]]), dir);
   await waitRunning(page);
-  const shots = new Map();
-  shots.set('edito-23.png', await arrivedAt('#edito.doc:23'));
-  checkShots('a link to #edito.doc:23', shots, dir);
-  await page.goBack();
-  shots.clear();
-  shots.set('menu-2.png', await arrivedAt('#menu:2'));
-  checkShots('Back', shots, dir);
-  await page.goForward();
-  shots.clear();
-  shots.set('edito-23.png', await arrivedAt('#edito.doc:23'));
-  checkShots('Forward', shots, dir);
+  await expect('a link to #edito.doc:20', '#edito.doc:20', 'edito-20.png');
   await page.reload();
   await waitRunning(page);
-  shots.clear();
-  shots.set('edito-23.png', await arrivedAt('#edito.doc:23'));
-  checkShots('reload', shots, dir);
+  await expect('a reload', '#edito.doc:20', 'edito-20.png');
   await page.keyboard.press('Escape');
-  shots.clear();
-  shots.set('back.png', await arrivedAt('#menu:2'));
-  checkShots('Esc in the article', shots, dir);
+  await expect('Esc in the article', '#menu:2', 'back.png');
+  await page.keyboard.press('Enter');
+  await expect('Enter', '#edito.doc:1', 'edito-1.png');
+  await page.goBack();
+  await expect('Back', '#menu:2', 'menu-2.png');
+  await page.goForward();
+  await expect('Forward', '#edito.doc:1', 'edito-1.png');
+
   const reached = hash => arrivedAt(hash, 3000).then(() => true, () => false);
+  await page.keyboard.press('Escape');
+  const left = await reached('#menu:2');
   await page.keyboard.press('ArrowDown');
   const moved = await reached('#menu:3');
   await page.keyboard.press('Enter');
@@ -370,8 +367,8 @@ async function address(browser, url, config) {
   await page.goBack();
   const backAgain = await reached('#menu:3');
   check('the history: the band\'s moves replace the menu\'s entry, an article opened is one of its own',
-        moved && opened && backAgain, `moved ${moved}, opened ${opened}, back ${backAgain}`);
-  check('the address page: nothing went wrong', page.troubles.length === 0, page.troubles.join('; '));
+        left && moved && opened && backAgain, `left ${left}, moved ${moved}, opened ${opened}, back ${backAgain}`);
+  check('the address: nothing went wrong on the page', page.troubles.length === 0, page.troubles.join('; '));
   await context.close();
 }
 
