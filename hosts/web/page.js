@@ -19,7 +19,7 @@ const Cp437 = '\u0000☺☻♥♦♣♠•◘\t\n♂♀\r♫☼►◄↕‼¶§�
 
 const element = id => document.getElementById(id);
 // The lines beside the screen need this much of a margin (CSS pixels).
-const AsideWidth = 240;
+const AsideWidth = 160;
 
 let runOutput = [];
 let gestured = false;
@@ -83,21 +83,37 @@ function layout() {
   element('lines').style.width = aside ? Math.floor(margin) - 16 + 'px' : '';
   const w = stage.clientWidth, h = stage.clientHeight;
   const scale = whole(w, h);
-  let areaW, areaH, rows;
+  let areaW, rows;  // the screen's width and the height of its rows together
   if (scale >= 1) {
     areaW = 640 * scale / ratio;
-    areaH = 480 * scale / ratio;
-    rows = canvas.height === 480 ? areaH : 400 * Math.floor(480 * scale / 400) / ratio;
+    rows = (canvas.height === 480 ? 480 * scale : 400 * Math.floor(480 * scale / 400)) / ratio;
   } else {
     areaW = Math.min(w, Math.floor(h * 4 / 3));
-    areaH = rows = Math.floor(areaW * 3 / 4);
+    rows = Math.floor(areaW * 3 / 4);
   }
-  // On whole display pixels, or the browser would spread one screen pixel over two.
-  const snap = length => Math.round(length * ratio) / ratio;
-  canvas.style.width = areaW + 'px';
-  canvas.style.height = rows + 'px';
-  canvas.style.left = snap((w - areaW) / 2) + 'px';
-  canvas.style.top = snap((h - rows) / 2) + 'px';
+  canvas.style.width = layoutLength(areaW * ratio, ratio);
+  canvas.style.height = layoutLength(rows * ratio, ratio);
+  canvas.style.left = layoutLength(onLayoutGrid((w - areaW) / 2 * ratio, ratio), ratio);
+  canvas.style.top = layoutLength(onLayoutGrid((h - rows) / 2 * ratio, ratio), ratio);
+}
+
+// The browser lays a page out in 1/64 of a CSS pixel, and paints an edge between display pixels as a
+// blend of both. A length of whole display pixels is set as the grid's length just above it (a hair
+// over, never short of, the last pixel), and a position is moved to the nearest whole display pixel
+// that lies on the grid, when one is near.
+function layoutLength(displayPixels, ratio) {
+  return Math.ceil(displayPixels * 64 / ratio - 1e-6) / 64 + 'px';
+}
+
+function onLayoutGrid(displayPixels, ratio) {
+  const start = Math.round(displayPixels);
+  for (let away = 0; away <= 64; ++away) {
+    for (const at of [start - away, start + away]) {
+      const grid = at * 64 / ratio;
+      if (Math.abs(grid - Math.round(grid)) < 1e-6) return at;
+    }
+  }
+  return start;
 }
 
 function say(id, text) {

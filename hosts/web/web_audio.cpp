@@ -62,7 +62,9 @@ EM_JS(void, webAudioOpen, (int rate, int bits, int channels, int blockFrames, in
                 audio.node.port.postMessage(block, [block[0].buffer, block[1].buffer]);
             };
             audio.node.connect(audio.context.destination);
-        }).catch(error => console.error('no sound:', error.message));
+        }).catch(error => {
+            if (!audio.closed) console.error('no sound:', error.message);
+        });
     };
     audio.close = () => {
         audio.closed = true;

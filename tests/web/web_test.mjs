@@ -95,6 +95,17 @@ async function capture(page) {
   return screenPixels(await page.screenshot({clip: box, type: 'png'}));
 }
 
+// The canvas as painted in display pixels: the whole view taken and the canvas's box cut out of it, its
+// edges rounded to the display's pixels as the browser paints them.
+async function captureInDisplayPixels(page, ratio) {
+  const box = await canvasBox(page);
+  const view = PNG.sync.read(await page.screenshot({type: 'png'}));
+  const [x, y, width, height] = [box.x, box.y, box.width, box.height].map(v => Math.round(v * ratio));
+  const cut = new PNG({width, height});
+  PNG.bitblt(view, cut, x, y, width, height, 0, 0);
+  return cut;
+}
+
 // Plays the script into the page from t0; shots are captured and kept by name, and between the sample
 // span's ends the canvas is captured as often as it can be.
 async function play(page, events, t0, sampleSpan) {
@@ -388,8 +399,10 @@ async function escFirst(browser, url, config) {
 }
 
 // Whole multiples counted in the display's pixels: at 125 % and 150 % display scaling and in a windowed
-// 1080p browser, every screen pixel is the same whole number of display pixels.
+// 1080p browser, every screen pixel is the same whole number of display pixels (the layout's positions
+// are 1/64 of a CSS pixel apart), and the picture is the replay's.
 async function deviceScaling(browser, url, config) {
+  const menu = path.join(workRoot, 'second-visit', 'shots', 'menu.png');
   const cases = [{width: 1920, height: 940, deviceScaleFactor: 1, scale: 1},
                  {width: 1920, height: 970, deviceScaleFactor: 1, scale: 2},
                  {width: 1536, height: 750, deviceScaleFactor: 1.25, scale: 1},
@@ -402,10 +415,13 @@ async function deviceScaling(browser, url, config) {
     const box = await canvasBox(page);
     const ratio = viewport.deviceScaleFactor;
     const device = [box.x, box.y, box.width, box.height].map(v => v * ratio);
-    const whole = device.every(v => Math.abs(v - Math.round(v)) < 0.01);
-    check(`scaling at ${viewport.width} x ${viewport.height}, ${ratio * 100} %: ${viewport.scale}x on whole display pixels`,
+    const whole = device.every(v => Math.abs(v - Math.round(v)) < ratio / 64);
+    const name = `scaling at ${viewport.width} x ${viewport.height}, ${ratio * 100} %`;
+    check(`${name}: ${viewport.scale}x on whole display pixels`,
           whole && Math.round(device[2]) === 640 * viewport.scale && Math.round(device[3]) === 480 * viewport.scale,
           `canvas at ${device.join(', ')} display pixels`);
+    const verdict = samePicture(await captureInDisplayPixels(page, ratio), fs.readFileSync(menu));
+    check(`${name}: the menu as the replay has it`, verdict === true, verdict);
     await page.close();
   }
   await context.close();
