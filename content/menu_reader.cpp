@@ -11,8 +11,7 @@ namespace content {
 namespace {
 
 constexpr int MaxMenuLines = 108;
-// The selection band sits this many lines below the top of the menu window, which is this many lines high.
-constexpr int BandOffset = 11;
+// The menu window is this many lines high (the band sits BandOffset lines below its top).
 constexpr int WindowLines = 24;
 
 // Menu lines (0-based) holding an entry: non-empty lines that are not headings (a heading starts with TAB).

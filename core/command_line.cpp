@@ -29,12 +29,13 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, CommandLi
                     ->type_name("DIR");
     auto* watch = app.add_flag("--watch", line.watch, "With --issue: show every saved change to the folder");
     auto* full = app.add_flag("--fullscreen", line.fullscreen, "Start in full screen");
+    auto* speak = app.add_flag("--speak", line.speak, "Say the menu's entries and the article's lines as they show");
     auto* scale = app.add_option("--scale", line.scale, "Open the window at N times 640 x 480")
                       ->check(CLI::Range(1, 16).description(""))
                       ->type_name("N");
     watch->needs(issue);
-    check->excludes(issue, out, watch, full, scale);
-    out->excludes(watch, full, scale);
+    check->excludes(issue, out, watch, full, scale, speak);
+    out->excludes(watch, full, scale, speak);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

@@ -13,7 +13,8 @@ struct CommandLine {
     std::optional<std::filesystem::path> exportDir;  // --export DIR
     bool watch = false;
     bool fullscreen = false;
-    int scale = 0;  // 0: not given
+    bool speak = false;  // --speak: say the view through the desktop's speech
+    int scale = 0;       // 0: not given
 };
 
 // Parses the arguments into `line`; returns the exit code when the program ends here: 0 after --help or

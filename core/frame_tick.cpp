@@ -6,6 +6,7 @@
 #include "core/issue_reload.h"
 #include "core/key_latch.h"
 #include "core/tunes.h"
+#include "core/view_report.h"
 #include "devices/mouse.h"
 #include "display/cursor.h"
 #include "display/screen.h"
@@ -69,14 +70,14 @@ bool hitTest() {
     return s.hitRect.x1 <= x && x <= s.hitRect.x2 && s.hitRect.y1 <= y && y <= s.hitRect.y2;
 }
 
-void commandCheck() {
+std::optional<Command> commandCheck() {
     auto& s = viewerState;
     if (s.prevMouseButtons == 0 && s.mouseButtons == 1) {
         for (const auto& row : CommandBar) {
             s.hitRect = row.rect;
             if (hitTest()) {
                 run(row);
-                return;
+                return row.command;
             }
         }
     }
@@ -84,9 +85,10 @@ void commandCheck() {
     for (const auto& row : CommandBar) {
         if (row.makeCode == key) {
             run(row);
-            return;
+            return row.command;
         }
     }
+    return std::nullopt;
 }
 
 void frameTick() {
@@ -102,7 +104,7 @@ void frameTick() {
         s.mouseY = reading.y;
         display::moveCursor();
     }
-    commandCheck();
+    tellView(commandCheck());
 }
 
 void idleTick() {

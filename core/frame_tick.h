@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "state/viewer_state.h"
 
@@ -26,12 +27,14 @@ inline constexpr std::array<CommandRect, 6> CommandBar = {{
     {Command::Quit, 0x40, {328, 446, 368, 473}},
 }};
 
+// Also tells the host's view mirror of any change of view (core/view_report.h).
 void frameTick();
 // The tick of a navigation pass that had nothing to do. With no key and no button down (and no issue folder
 // watched), the passes that follow can only change something once input comes, so the host may sleep
 // until then.
 void idleTick();
-void commandCheck();
+// Runs the command clicked or keyed in, if any, and returns it.
+std::optional<Command> commandCheck();
 bool hitTest();
 
 }  // namespace core

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <string>
 
 #include "core/command_line.h"
 #include "core/issue_folder.h"
@@ -12,6 +13,8 @@
 #include "hosts/host.h"
 #include "hosts/sdl/sdl_audio.h"
 #include "hosts/sdl/sdl_host.h"
+#include "hosts/speechd/speech.h"
+#include "hosts/view_mirror.h"
 
 int main(int argc, char** argv) {
     core::CommandLine line;
@@ -37,9 +40,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "diskmag: cannot open a window: %s\n", error.what());
         return 1;
     }
+    std::unique_ptr<platform::ViewMirror> speech;
+    if (line.speak || platform::desktopScreenReaderOn()) {
+        std::string why;
+        speech = platform::openSpeech(why);
+        if (!speech) std::fprintf(stderr, "diskmag: no speech: %s\n", why.c_str());
+    }
     platform::setHost(window.get());
     platform::useSdlAudio();
+    platform::useViewMirror(speech.get());
     const int exitCode = core::processEntry();
+    platform::useViewMirror(nullptr);
     platform::useAudioBackend(nullptr);
     platform::setHost(nullptr);
     return exitCode;

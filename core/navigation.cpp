@@ -9,6 +9,7 @@
 #include "core/issue_reload.h"
 #include "core/key_latch.h"
 #include "core/scrolling.h"
+#include "core/view_report.h"
 #include "display/cursor.h"
 #include "display/screen.h"
 #include "display/text_layout.h"
@@ -149,6 +150,7 @@ void openArticle() {
 }
 
 void runNavigation() {
+    forgetToldView();
     enterMenu();
     for (;;) {
         switch (dispatchPass()) {

@@ -1,7 +1,8 @@
-// The viewer in a web page, with Web Audio. Each run, the first and every "read again", starts the
-// machine and the viewer from their power-on state; the page awaits the exit code. The page's address
-// follows the reader, and an address the page is given (a shared link, Back, Forward) is reached by
-// pressing the viewer's own keys, one at a time while it rests, until the reader takes over.
+// The viewer in a web page, with Web Audio and the mirror of its view for assistive tools. Each run, the
+// first and every "read again", starts the machine and the viewer from their power-on state; the page
+// awaits the exit code. The page's address follows the reader, and an address the page is given (a
+// shared link, Back, Forward) is reached by pressing the viewer's own keys, one at a time while it
+// rests, until the reader takes over.
 #include <emscripten.h>
 
 #include <optional>
@@ -10,6 +11,8 @@
 #include "core/startup.h"
 #include "devices/console.h"
 #include "hosts/host.h"
+#include "hosts/view_mirror.h"
+#include "hosts/web/page_mirror.h"
 #include "hosts/web/web_audio.h"
 #include "hosts/web/web_host.h"
 #include "state/viewer_state.h"
@@ -51,7 +54,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE int diskmagRun() {
     page->onRefresh(atRefresh);
     platform::setHost(page);
     platform::useAudioBackend(&platform::webAudioBackend());
+    const auto mirror = platform::makePageMirror();
+    platform::useViewMirror(mirror.get());
     const int exitCode = core::processEntry();
+    platform::useViewMirror(nullptr);
     platform::useAudioBackend(nullptr);
     platform::setHost(nullptr);
     page = nullptr;

@@ -1,4 +1,6 @@
-// The temporary file lies in the same folder, so the rename stays on one file system and is atomic.
+// The replacement is made in the same folder, so the rename stays on one file system and is atomic. It has
+// no name until it is complete where the file system allows (O_TMPFILE), and a temporary one only for the
+// moment between its link and its rename.
 // Opening with O_NONBLOCK keeps a FIFO without a writer from holding the open; the flag is cleared once
 // the descriptor is known to be a plain file.
 #include "devices/files.h"
@@ -27,21 +29,111 @@ int writeAll(int fd, const uint8_t* bytes, uint32_t count) {
     return 0;
 }
 
-// The permission bits the replacement of `name` gets: those of the file there, or those a plain create
-// would give. An error when the name may not be replaced.
-int permissionsFor(const char* name, mode_t& mode) {
-    struct stat existing;
-    if (::stat(name, &existing) != 0) {
-        if (errno != ENOENT) return errno;
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-        return 0;
-    }
-    if (!S_ISREG(existing.st_mode)) return NotRegularFile;
+// What the name holds now (a link followed) and whether the user may replace it: an error when not.
+struct Target {
+    bool exists = false;
+    bool link = false;
+    struct stat file {};
+};
+
+int inspectTarget(const char* name, Target& target) {
+    struct stat own;
+    target.link = ::lstat(name, &own) == 0 && S_ISLNK(own.st_mode);
+    target.exists = ::stat(name, &target.file) == 0;
+    if (!target.exists) return errno == ENOENT ? 0 : errno;
+    if (!S_ISREG(target.file.st_mode)) return NotRegularFile;
     if (::faccessat(AT_FDCWD, name, W_OK, AT_EACCESS) != 0) return errno;
-    mode = existing.st_mode & 0777;
     return 0;
+}
+
+mode_t createdMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+std::string folderOf(const char* name) {
+    const std::string path(name);
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A new file with no name yet in the target's folder: a process killed while writing it leaves nothing
+// behind. -1 with errno where the file system has no such files.
+int openUnnamed(const char* name, mode_t mode) {
+#if defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)  // the page's file system has no unnamed files
+    return ::open(folderOf(name).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+#else
+    (void)name;
+    (void)mode;
+    errno = EOPNOTSUPP;
+    return -1;
+#endif
+}
+
+// Gives the unnamed file a temporary name beside the target, for the rename that follows at once.
+int linkUnnamed(int fd, std::string& temporary, const char* name) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (unsigned attempt = 0;; ++attempt) {
+        temporary = std::string(name) + "." + std::to_string(::getpid()) + "." + std::to_string(attempt);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+        const int error = errno;
+        if (error != EEXIST || attempt == 99) {
+            temporary.clear();
+            return error;
+        }
+    }
+}
+
+// Writes the new file, named or not, and gives it the mode of the file it replaces and, where the user
+// may set them, its owner and group.
+int fillReplacement(int fd, const uint8_t* bytes, uint32_t count, const Target& target) {
+    const mode_t mode = target.exists ? target.file.st_mode & 0777 : createdMode();
+    int error = ::fchmod(fd, mode) == 0 ? 0 : errno;
+    const bool otherOwner = target.file.st_uid != ::geteuid() || target.file.st_gid != ::getegid();
+    if (!error && target.exists && !target.link && otherOwner)
+        (void)::fchown(fd, target.file.st_uid, target.file.st_gid);  // a group the user is not in stays theirs
+    if (!error) error = writeAll(fd, bytes, count);
+    if (!error && ::fsync(fd) != 0) error = errno;
+    return error;
+}
+
+// The replacement written beside the target and renamed over it, without a name while it is written when
+// `unnamed`. ENOENT from the link where the system cannot name an unnamed file (no /proc).
+int writeReplacement(const char* name, const uint8_t* bytes, uint32_t count, const Target& target, bool unnamed) {
+    std::string temporary;
+    int fd = -1;
+    if (unnamed) {
+        fd = openUnnamed(name, createdMode());
+    } else {
+        temporary = std::string(name) + ".XXXXXX";
+        fd = ::mkstemp(temporary.data());
+    }
+    if (fd < 0) return errno;
+    int error = fillReplacement(fd, bytes, count, target);
+    if (!error && unnamed) error = linkUnnamed(fd, temporary, name);
+    if (::close(fd) != 0 && !error) error = errno;
+    if (!error && std::rename(temporary.c_str(), name) != 0) error = errno;
+    if (error && !temporary.empty()) ::unlink(temporary.c_str());
+    return error;
+}
+
+// A file owned by someone else to whom the user may not give a file (a shared file, a sticky folder):
+// replacing it would take it from its owner, or is refused, so its bytes are written where they are. The
+// space is taken first, so that a full disk fails before a byte changes.
+int writeInPlace(const char* name, const uint8_t* bytes, uint32_t count) {
+    const int fd = ::open(name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    struct stat opened;
+    int error = ::fstat(fd, &opened) == 0 ? 0 : errno;
+    if (!error && !S_ISREG(opened.st_mode)) error = NotRegularFile;
+    if (!error && count > opened.st_size) error = ::posix_fallocate(fd, 0, count);
+    if (!error) error = writeAll(fd, bytes, count);
+    if (!error && ::ftruncate(fd, count) != 0) error = errno;
+    if (!error && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && !error) error = errno;
+    return error;
 }
 
 }  // namespace
@@ -83,18 +175,13 @@ long readFile(int fd, uint8_t* out, uint32_t count, int& error) {
 void closeFile(int fd) { ::close(fd); }
 
 int replaceFile(const char* name, const uint8_t* bytes, uint32_t count) {
-    mode_t mode = 0;
-    if (const int refused = permissionsFor(name, mode)) return refused;
-    std::string temporary = std::string(name) + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return errno;
-    int error = ::fchmod(fd, mode) == 0 ? 0 : errno;
-    if (!error) error = writeAll(fd, bytes, count);
-    if (!error && ::fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && !error) error = errno;
-    if (!error && std::rename(temporary.c_str(), name) != 0) error = errno;
-    if (error) ::unlink(temporary.c_str());
-    return error;
+    Target target;
+    if (const int refused = inspectTarget(name, target)) return refused;
+    if (target.exists && !target.link && target.file.st_uid != ::geteuid() && ::geteuid() != 0)
+        return writeInPlace(name, bytes, count);
+    const int error = writeReplacement(name, bytes, count, target, true);
+    if (error != ENOENT && error != EOPNOTSUPP && error != EISDIR && error != EINVAL) return error;
+    return writeReplacement(name, bytes, count, target, false);  // no unnamed files here
 }
 
 }  // namespace platform

@@ -1,5 +1,5 @@
-// Text layout: counting and finding the lines of the current text, and drawing a line's bytes with the
-// 8 x 16 font into a slot of the text ring (tabs every 8 columns, 70 columns shown, CR ends a line).
+// Text layout: counting and finding the lines of the current text, and drawing a line with the 8 x 16 font
+// into a slot of the text ring, as hosts/window_text.h lays it out.
 #pragma once
 
 #include <cstdint>

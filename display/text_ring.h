@@ -12,8 +12,6 @@ inline constexpr uint32_t SlotRows = 18;
 inline constexpr uint32_t SlotBytes = SlotRowBytes * SlotRows;  // 1,260
 inline constexpr uint32_t RingSlots = 24;
 inline constexpr uint32_t RingBytes = SlotBytes * RingSlots;  // 30,240
-inline constexpr int WindowLines = 23;
-inline constexpr int WindowColumns = 70;
 
 using TextRing = std::array<uint8_t, RingBytes>;
 extern TextRing textRing;

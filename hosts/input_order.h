@@ -1,7 +1,8 @@
-// The order in which a host hands its input events to the machine. A key release that comes in the same
-// wait as its press (a synthetic or remote keystroke) is held back to the next wait, so that the program
-// sees the press at least once, as it would a real one; the events after it are held back too, so that
-// all reach the program in the order they came.
+// The order in which a host hands its input events to the machine. The program looks at its key latch once
+// a wait, so a wait hands on at most one key release and holds back every event after it to the next wait:
+// a release that came in the same wait as its press (a synthetic or remote keystroke) would hide the press,
+// and a press after a release would hide the release from the program's wait for it (a key typed twice
+// quickly would count once). Held-back events reach the program later, in the order they came.
 #pragma once
 
 #include <algorithm>
@@ -25,13 +26,14 @@ public:
     using EdgeOf = KeyEdge (*)(const Event&);
     explicit InputOrder(EdgeOf edgeOf) : edgeOf_(edgeOf) {}
 
-    // Starts a wait: forgets the last wait's presses and hands on the held-back events up to one that
-    // would meet its press again in this wait. True when any of them was input.
+    // Starts a wait: forgets the last wait's keys and hands on the held-back events up to one that must
+    // wait again. True when any of them was input.
     template <typename Handler>
     bool beginWait(Handler&& handle) {
         pressedThisWait_.clear();
+        releasedThisWait_ = false;
         bool input = false;
-        while (!heldBack_.empty() && !meetsItsPress(heldBack_.front())) {
+        while (!heldBack_.empty() && !mustWait(heldBack_.front())) {
             input = handleNow(heldBack_.front(), handle) || input;
             heldBack_.pop_front();
         }
@@ -42,7 +44,7 @@ public:
     // handled and was input.
     template <typename Handler>
     bool deliver(const Event& event, Handler&& handle) {
-        if (heldBack_.empty() && !meetsItsPress(event)) return handleNow(event, handle);
+        if (heldBack_.empty() && !mustWait(event)) return handleNow(event, handle);
         heldBack_.push_back(event);
         return false;
     }
@@ -55,10 +57,13 @@ private:
         const bool input = handle(event);
         const KeyEdge edge = edgeOf_(event);
         if (edge.kind == KeyEdge::Kind::Press) pressedThisWait_.push_back(edge.key);
+        if (edge.kind == KeyEdge::Kind::Release) releasedThisWait_ = true;
         return input;
     }
 
-    bool meetsItsPress(const Event& event) const {
+    // After a release, or for a release that would meet its press in this wait.
+    bool mustWait(const Event& event) const {
+        if (releasedThisWait_) return true;
         const KeyEdge edge = edgeOf_(event);
         return edge.kind == KeyEdge::Kind::Release &&
                std::find(pressedThisWait_.begin(), pressedThisWait_.end(), edge.key) != pressedThisWait_.end();
@@ -66,6 +71,7 @@ private:
 
     EdgeOf edgeOf_;
     std::vector<int> pressedThisWait_;
+    bool releasedThisWait_ = false;
     std::deque<Event> heldBack_;
 };
 

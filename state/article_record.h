@@ -10,6 +10,8 @@ inline constexpr int ArticleCount = 17;
 inline constexpr int ArticleNameBytes = 12;
 inline constexpr int MenuTextBytes = 2048;
 inline constexpr int MenuLineTableEntries = 85;
+// The menu's band shows the line this many below the window's top line: the line table's entry t is line t + 11.
+inline constexpr int BandOffset = 11;
 inline constexpr uint16_t NoArticle = 0xFFFF;
 inline constexpr int MaxArticleBytes = 9999;
 inline constexpr uint8_t TextStoreEndMark = 0x1A;

@@ -30,7 +30,7 @@ struct InputOrderCase {
 
 class InputOrderRule : public ::testing::TestWithParam<InputOrderCase> {};
 
-TEST_P(InputOrderRule, HoldsBackAReleaseThatMeetsItsPressAndEverythingAfterIt) {
+TEST_P(InputOrderRule, HandsOnOneReleaseAWaitAndHoldsBackWhatFollows) {
     const InputOrderCase& c = GetParam();
     platform::InputOrder<TestEvent> order(edgeOf);
     std::string handedOn;
@@ -52,11 +52,17 @@ TEST_P(InputOrderRule, HoldsBackAReleaseThatMeetsItsPressAndEverythingAfterIt) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, InputOrderRule,
     ::testing::Values(
-        InputOrderCase{"TapAndPointer", {{{'a', true}, {'a', false}, {'*'}}}, {"a+ ", "a- * ", ""}},
+        InputOrderCase{"TapAndPointer", {{{'a', true}, {'a', false}, {'*'}}}, {"a+ ", "a- ", "* ", ""}},
+        InputOrderCase{"TwoTapsOfOneKey",
+                       {{{'a', true}, {'a', false}, {'a', true}, {'a', false}}},
+                       {"a+ ", "a- ", "a+ ", "a- ", ""}},
+        InputOrderCase{"ReleaseThenPressOfOneKeyInOneWait",
+                       {{{'a', true}}, {{'a', false}, {'a', true}}, {{'a', false}}},
+                       {"a+ ", "a- ", "a+ ", "a- ", ""}},
         InputOrderCase{
-            "TwoTapsOfOneKey", {{{'a', true}, {'a', false}, {'a', true}, {'a', false}}}, {"a+ ", "a- a+ ", "a- ", ""}},
-        InputOrderCase{"ReleaseOfAnEarlierPress", {{{'a', true}}, {{'a', false}, {'b', true}}}, {"a+ ", "a- b+ ", ""}},
-        InputOrderCase{"PressTheMachineDoesNotSee", {{{'e', true, false}, {'e', false}, {'*'}}}, {"e+ e- * ", ""}}),
+            "ReleaseOfAnEarlierPress", {{{'a', true}}, {{'a', false}, {'b', true}}}, {"a+ ", "a- ", "b+ ", ""}},
+        InputOrderCase{"PressesWithoutReleasesGoTogether", {{{'a', true}, {'b', true}, {'*'}}}, {"a+ b+ * ", ""}},
+        InputOrderCase{"PressTheMachineDoesNotSee", {{{'e', true, false}, {'e', false}, {'*'}}}, {"e+ e- ", "* ", ""}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(InputOrderRule, TellsWhetherWhatItHandedOnWasInput) {

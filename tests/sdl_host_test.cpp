@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -86,23 +87,36 @@ INSTANTIATE_TEST_SUITE_P(
                     {SDL_SCANCODE_RETURN, Up},
                     {SDL_SCANCODE_ESCAPE, Down},
                     {SDL_SCANCODE_ESCAPE, Up}}},
-                  {{0x1C}, {0x9C, 0x01}, {0x81}, {}}},
+                  {{0x1C}, {0x9C}, {0x01}, {0x81}, {}}},
         // Home tapped, then Down held: Down stays the latest event
         OrderCase{"HomeTappedThenDownHeld",
                   {{{SDL_SCANCODE_HOME, Down}, {SDL_SCANCODE_HOME, Up}, {SDL_SCANCODE_DOWN, Down}}},
-                  {{0xE0, 0x47}, {0xE0, 0xC7, 0xE0, 0x50}, {}}},
+                  {{0xE0, 0x47}, {0xE0, 0xC7}, {0xE0, 0x50}, {}}},
         OrderCase{"OneTap", {{{SDL_SCANCODE_A, Down}, {SDL_SCANCODE_A, Up}}}, {{0x1E}, {0x9E}, {}}},
-        OrderCase{"TwoTapsOfOneKey",
-                  {{{SDL_SCANCODE_A, Down}, {SDL_SCANCODE_A, Up}, {SDL_SCANCODE_A, Down}, {SDL_SCANCODE_A, Up}}},
-                  {{0x1E}, {0x9E, 0x1E}, {0x9E}, {}}},
+        // a key typed again at once: each release is seen before the next press
+        OrderCase{"ThreeQuickTapsOfF3",
+                  {{{SDL_SCANCODE_F3, Down},
+                    {SDL_SCANCODE_F3, Up},
+                    {SDL_SCANCODE_F3, Down},
+                    {SDL_SCANCODE_F3, Up},
+                    {SDL_SCANCODE_F3, Down},
+                    {SDL_SCANCODE_F3, Up}}},
+                  {{0x3D}, {0xBD}, {0x3D}, {0xBD}, {0x3D}, {0xBD}, {}}},
+        // the release and the next press of one key handed over in the same wait
+        OrderCase{"EscapeReleasedAndPressedInOneWait",
+                  {{{SDL_SCANCODE_ESCAPE, Down}}, {{SDL_SCANCODE_ESCAPE, Up}, {SDL_SCANCODE_ESCAPE, Down}}},
+                  {{0x01}, {0x81}, {0x01}, {}}},
+        OrderCase{"F1ThenF3",
+                  {{{SDL_SCANCODE_F1, Down}, {SDL_SCANCODE_F1, Up}, {SDL_SCANCODE_F3, Down}, {SDL_SCANCODE_F3, Up}}},
+                  {{0x3B}, {0xBB}, {0x3D}, {0xBD}, {}}},
         // events that come while earlier ones are held back wait behind them
         OrderCase{"LaterEventsQueueBehind",
                   {{{SDL_SCANCODE_A, Down}, {SDL_SCANCODE_A, Up}, {SDL_SCANCODE_B, Down}}, {{SDL_SCANCODE_B, Up}}},
-                  {{0x1E}, {0x9E, 0x30}, {0xB0}, {}}},
-        // a release in a later wait than its press is not held
+                  {{0x1E}, {0x9E}, {0x30}, {0xB0}, {}}},
+        // a release in a later wait than its press is not held, but what follows it is
         OrderCase{"ReleaseOfAnEarlierPress",
                   {{{SDL_SCANCODE_A, Down}}, {{SDL_SCANCODE_A, Up}, {SDL_SCANCODE_B, Down}}},
-                  {{0x1E}, {0x9E, 0x30}, {}}}),
+                  {{0x1E}, {0x9E}, {0x30}, {}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
@@ -171,6 +185,24 @@ TEST(SdlHostInput, EveryKindOfEventReachesTheConsole) {
                                                "button -1 down", "key " + std::to_string(SDL_SCANCODE_F2) + " down"};
     EXPECT_EQ(console.events, expected);
     EXPECT_FALSE(window->closeRequested());
+}
+
+}  // namespace
+
+namespace {
+
+// A hang-up, an interrupt or a termination is the close button: the viewer ends as it does on a close.
+TEST(SdlHostInput, ASignalToEndIsAClose) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    for (const int signal : {SIGHUP, SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        RecordingConsole console;
+        auto window = platform::makeSdlHost(console);
+        EXPECT_FALSE(window->closeRequested());
+        std::raise(signal);
+        window->waitRetrace();
+        EXPECT_TRUE(window->closeRequested());
+    }
 }
 
 }  // namespace

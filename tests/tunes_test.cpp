@@ -4,12 +4,14 @@
 #include <xmp.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numbers>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -147,6 +149,42 @@ TEST_P(TuneTest, OpeningIsAudibleAndMoves) {
     EXPECT_GT(*loudest - *quietest, 3.0) << "the level does not change";
 }
 
+// Level below 200 Hz (a two-pole low-pass) over the first seconds of the first and the second pass:
+// a bass note left sounding at the end of the song drones under the opening on every repeat.
+std::vector<double> lowLevelAtEachPassStart(Player& player, double seconds) {
+    const double w = 2.0 * std::numbers::pi * 200.0 / kRate, alpha = std::sin(w) / std::sqrt(2.0), norm = 1.0 + alpha;
+    const double b0 = (1.0 - std::cos(w)) / 2.0 / norm, b1 = 2.0 * b0, a1 = -2.0 * std::cos(w) / norm,
+                 a2 = (1.0 - alpha) / norm;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    std::vector<double> energy(2, 0.0), heard(2, 0.0);
+    xmp_frame_info frame{};
+    while (xmp_play_frame(player.context()) == 0) {
+        xmp_get_frame_info(player.context(), &frame);
+        if (frame.loop_count > 1) break;
+        const auto* samples = static_cast<const int16_t*>(frame.buffer);
+        const size_t pass = static_cast<size_t>(frame.loop_count);
+        for (int i = 0; i + 1 < frame.buffer_size / 2; i += 2) {
+            const double x = (samples[i] + samples[i + 1]) / 65536.0;
+            const double y = b0 * x + b1 * x1 + b0 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1, x1 = x, y2 = y1, y1 = y;
+            if (heard[pass] < seconds * kRate) energy[pass] += y * y;
+            heard[pass] += 1.0;
+        }
+    }
+    std::vector<double> levels;
+    for (size_t pass = 0; pass < 2; ++pass)
+        levels.push_back(10.0 *
+                         std::log10(energy[pass] / std::max(1.0, std::min(heard[pass], seconds * kRate)) + 1e-12));
+    return levels;
+}
+
+TEST_P(TuneTest, EveryPassOpensAsTheFirstDid) {
+    Player player(pathOf(GetParam().file));
+    ASSERT_TRUE(player.ready());
+    const std::vector<double> levels = lowLevelAtEachPassStart(player, 4.0);
+    EXPECT_NEAR(levels[1], levels[0], 3.0) << "dB below 200 Hz: first pass " << levels[0] << ", repeat " << levels[1];
+}
+
 INSTANTIATE_TEST_SUITE_P(Tunes, TuneTest, ::testing::ValuesIn(kTunes), [](const auto& info) {
     std::string name = info.param.file;
     std::replace_if(
@@ -202,6 +240,39 @@ TEST(DerelictS3m, UsesTheVolumeColumnOnManyChannels) {
     }
 }
 
+bool isDosFileName(const std::string& name) {
+    const size_t dot = name.find('.');
+    if (dot == 0 || dot == std::string::npos || dot > 8 || name.size() - dot - 1 < 1 || name.size() - dot - 1 > 3)
+        return false;
+    return std::all_of(name.begin(), name.end(),
+                       [](char c) {
+                           return c == '.' || std::isdigit(static_cast<unsigned char>(c)) || (c >= 'A' && c <= 'Z') ||
+                                  c == '_' || c == '-';
+                       }) &&
+           std::count(name.begin(), name.end(), '.') == 1;
+}
+
+TEST(DerelictS3m, EverySampleNamesTheDosFileItCameFrom) {
+    const std::vector<uint8_t> s3m = readBytes(pathOf("derelch!.s3m"));
+    ASSERT_GT(s3m.size(), 0x60u);
+    const size_t orders = littleWord(s3m, 0x20), instruments = littleWord(s3m, 0x22);
+    int withData = 0;
+    for (size_t i = 0; i < instruments; ++i) {
+        const size_t at = static_cast<size_t>(littleWord(s3m, 0x60 + orders + 2 * i)) * 16;
+        ASSERT_LE(at + 80, s3m.size());
+        const auto field = s3m.begin() + static_cast<std::ptrdiff_t>(at + 1);
+        const std::string file(field, std::find(field, field + 12, 0));
+        const uint32_t length = littleWord(s3m, at + 16) | static_cast<uint32_t>(littleWord(s3m, at + 18)) << 16;
+        if (length == 0) {
+            EXPECT_EQ(file, "") << "instrument " << i << " holds words, not a sample";
+            continue;
+        }
+        ++withData;
+        EXPECT_TRUE(isDosFileName(file)) << "instrument " << i << ": '" << file << "'";
+    }
+    EXPECT_GT(withData, 4);
+}
+
 class ModLayoutTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ModLayoutTest, HeaderPatternsAndSamplesAddUp) {
@@ -224,6 +295,43 @@ TEST_P(ModLayoutTest, HeaderPatternsAndSamplesAddUp) {
         sampleBytes += 2 * words;
     }
     EXPECT_EQ(mod.size(), 1084 + static_cast<size_t>(patterns) * 1024 + sampleBytes);
+}
+
+// A one-shot sample (no loop) goes on playing its first word once it ends: that word must be silent.
+TEST_P(ModLayoutTest, OneShotSamplesStartWithTwoZeroBytes) {
+    const std::vector<uint8_t> mod = readBytes(pathOf(GetParam()));
+    ASSERT_GT(mod.size(), 1084u);
+    const int patterns = *std::max_element(mod.begin() + 952, mod.begin() + 1080) + 1;
+    size_t data = 1084 + static_cast<size_t>(patterns) * 1024;
+    int oneShots = 0;
+    for (int i = 0; i < 31; ++i) {
+        const size_t header = 20 + 30 * static_cast<size_t>(i);
+        const size_t bytes = 2 * static_cast<size_t>(bigWord(mod, header + 22));
+        if (bytes > 0 && bigWord(mod, header + 28) <= 1) {
+            ++oneShots;
+            ASSERT_LE(data + 2, mod.size());
+            EXPECT_EQ(mod[data], 0) << "sample " << i + 1;
+            EXPECT_EQ(mod[data + 1], 0) << "sample " << i + 1;
+        }
+        data += bytes;
+    }
+    EXPECT_GT(oneShots, 0);
+}
+
+// Notes take their sample's own volume; a set-volume command is kept for the accents and ghosts.
+TEST_P(ModLayoutTest, MostNotesPlayAtTheirSampleVolume) {
+    const std::vector<uint8_t> mod = readBytes(pathOf(GetParam()));
+    ASSERT_GT(mod.size(), 1084u);
+    const int patterns = *std::max_element(mod.begin() + 952, mod.begin() + 1080) + 1;
+    ASSERT_LE(1084 + static_cast<size_t>(patterns) * 1024, mod.size());
+    int notes = 0, setVolume = 0;
+    for (size_t at = 1084; at < 1084 + static_cast<size_t>(patterns) * 1024; at += 4) {
+        if (((mod[at] & 0x0F) << 8 | mod[at + 1]) == 0) continue;
+        ++notes;
+        if ((mod[at + 2] & 0x0F) == 0xC) ++setVolume;
+    }
+    ASSERT_GT(notes, 0);
+    EXPECT_LT(setVolume * 3, notes) << setVolume << " of " << notes << " notes set their volume";
 }
 
 INSTANTIATE_TEST_SUITE_P(Mods, ModLayoutTest, ::testing::Values("i!hate!u.mod", "tilbury2.mod"),

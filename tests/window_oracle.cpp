@@ -1,7 +1,9 @@
-// The oracle works from the text bytes and the font alone, not from the viewer's ring.
+// The oracle works from the text bytes and the font alone, not from the viewer's ring; a line's columns are
+// the ones hosts/window_text.h gives, the same rule the window draws by.
 #include "window_oracle.h"
 
 #include "builtin_content.h"
+#include "hosts/window_text.h"
 #include "viewer_machine.h"
 
 namespace testing_support {
@@ -30,23 +32,12 @@ SlotLines restingSlots(uint32_t ringTop, int topLine, int lineCount) {
 namespace {
 
 // Glyph codes by column, as a line shows them.
-std::array<int, 70> layOut(const std::string& line) {
-    std::array<int, 70> columns;
-    columns.fill(-1);
-    int column = 0;
-    for (char ch : line) {
-        const uint8_t b = static_cast<uint8_t>(ch);
-        if (b == '\r' || column >= 70) break;
-        if (b == '\t') {
-            column = (column / 8 + 1) * 8;
-            continue;
-        }
-        columns[column++] = b;
-    }
-    return columns;
+std::array<int16_t, 70> layOut(const std::string& line) {
+    const auto bytes = reinterpret_cast<const uint8_t*>(line.data());
+    return platform::windowLine({bytes, line.size()}, 0).glyphs;
 }
 
-bool inkAt(const std::vector<std::array<int, 70>>& laidOut, const SlotLines& slots, int ringRow, int x) {
+bool inkAt(const std::vector<std::array<int16_t, 70>>& laidOut, const SlotLines& slots, int ringRow, int x) {
     const int line = slots[ringRow / 18];
     const int row = ringRow % 18;
     if (line < 0 || line >= static_cast<int>(laidOut.size()) || row >= 16) return false;
@@ -68,7 +59,7 @@ int backgroundIndex(int x, int y) {
 
 std::vector<uint8_t> expectedWindow(const std::vector<std::string>& lines, const SlotLines& slots, uint32_t startOffset,
                                     bool menu) {
-    std::vector<std::array<int, 70>> laidOut;
+    std::vector<std::array<int16_t, 70>> laidOut;
     for (const auto& line : lines) laidOut.push_back(layOut(line));
     std::vector<uint8_t> indices(560 * 414);
     for (int y = 0; y < 414; ++y) {

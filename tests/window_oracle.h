@@ -1,6 +1,6 @@
-// An independent picture of what the text window must show: the text's lines laid out by hand (tabs,
-// 70 columns, CR ends a line), placed in ring slots, read from a ring row with wrap-around, inverted in
-// the menu's band and laid over plane 0 of the background picture.
+// An independent picture of what the text window must show: the text's lines laid out by the window's one
+// line rule (hosts/window_text.h), placed in ring slots by hand, read from a ring row with wrap-around,
+// inverted in the menu's band and laid over plane 0 of the background picture.
 #pragma once
 
 #include <array>

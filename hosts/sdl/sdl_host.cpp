@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <csignal>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -19,6 +20,10 @@
 namespace platform {
 
 namespace {
+
+// A hang-up (the terminal gone) closes the window as SIGINT and SIGTERM do: SDL's handler of SIGTERM
+// turns it into the close button, so whatever the viewer is writing is finished first.
+void hangUpAsTerminate(int) { std::raise(SIGTERM); }
 
 constexpr uint64_t FramePeriodNs = 1'000'000'000ull / RefreshHz;
 
@@ -117,6 +122,7 @@ private:
 
 SdlHost::SdlHost(Console& console, const WindowOptions& options) : console_(console) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw std::runtime_error(SDL_GetError());
+    std::signal(SIGHUP, hangUpAsTerminate);
     const char* driver = SDL_GetCurrentVideoDriver();
     if (showsNothing(driver) && !askedFor(driver)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);

@@ -1,6 +1,6 @@
-# The site the page binary is written into, ${CMAKE_BINARY_DIR}/site: index.html, page.js, audio_worklet.js and
-# favicon.png, diskmag.js and diskmag.wasm, the tunes in diskmag.data, and the licences of libxmp, libpng and zlib
-# beside them. Included by core/CMakeLists.txt for the binary it defines.
+# The site the page binary is written into, ${CMAKE_BINARY_DIR}/site: index.html, page.js, mirror.js,
+# audio_worklet.js and favicon.png, diskmag.js and diskmag.wasm, the tunes in diskmag.data, and the licences of
+# libxmp, libpng and zlib beside them. Included by core/CMakeLists.txt for the binary it defines.
 set(DISKMAG_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 
 add_dependencies(diskmag tunes)
@@ -19,6 +19,7 @@ target_link_options(diskmag PRIVATE
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/index.html ${DISKMAG_SITE_DIR}/index.html @ONLY)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/page.js ${DISKMAG_SITE_DIR}/page.js COPYONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/mirror.js ${DISKMAG_SITE_DIR}/mirror.js COPYONLY)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/audio_worklet.js ${DISKMAG_SITE_DIR}/audio_worklet.js COPYONLY)
 # The desktop entry's icon, drawn by the native build.
 configure_file(${DISKMAG_HOST_BUILD}/packaging/icons/32x32/example.driftwood.Diskmag.png ${DISKMAG_SITE_DIR}/favicon.png

@@ -10,13 +10,6 @@ const Folder = '/issue';
 const ConfigPath = Folder + '/midas.cfg';
 const ConfigKey = 'diskmag/midas.cfg';
 
-// Code page 437 as Unicode, for the print page: the control codes show as the PC's glyphs, except the
-// line ends and TAB, which keep their meaning in a plain text page.
-const Cp437 = '\u0000☺☻♥♦♣♠•◘\t\n♂♀\r♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼' +
-  ' !"#$%&\'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~⌂' +
-  'ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀' +
-  'αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00a0';
-
 const element = id => document.getElementById(id);
 // The lines beside the screen need this much of a margin (CSS pixels).
 const AsideWidth = 160;
@@ -176,9 +169,9 @@ function download(name, bytes) {
   setTimeout(() => URL.revokeObjectURL(link.href), 60000);
 }
 
-// The article in a frame of its own; the dialog opens once the viewer has gone on.
-function printText(bytes) {
-  const text = Array.from(bytes, b => Cp437[b]).join('').replace(/\r\n?/g, '\n');
+// The article (its text in Unicode) in a frame of its own; the dialog opens once the viewer has gone on.
+function printText(article) {
+  const text = article.replace(/\r\n?/g, '\n');
   const old = element('print-page');
   if (old) old.remove();
   const frame = document.createElement('iframe');
@@ -317,7 +310,10 @@ window.addEventListener('popstate', historyMoved);
 document.addEventListener('visibilitychange', hiddenOrShown);
 element('screen').addEventListener('contextmenu', event => event.preventDefault());
 element('again').addEventListener('click', run);
-const viewer = document.createElement('script');
-viewer.src = 'diskmag.js';
-document.body.appendChild(viewer);
+// The viewer's script once the page's other scripts have run (it was fetched from the start).
+document.addEventListener('DOMContentLoaded', () => {
+  const viewer = document.createElement('script');
+  viewer.src = 'diskmag.js';
+  document.body.appendChild(viewer);
+});
 })();

@@ -1,10 +1,13 @@
 // Print jobs in the page, the four calls the printer device makes (hosts/cups/print_job.h): the job's
-// bytes are collected and, when it closes, shown in the browser's print dialog as a plain monospace page.
+// bytes are collected and, when it closes, shown in the browser's print dialog as a plain monospace page
+// of their code page 437 text.
 // The dialog opens after the viewer has gone on, so PRINT never waits for it.
 #include <emscripten.h>
 
 #include <cstdint>
 #include <vector>
+
+#include "hosts/cp437.h"
 
 namespace platform {
 
@@ -13,8 +16,7 @@ namespace {
 std::vector<uint8_t> job;
 
 // clang-format off
-EM_JS(void, printPage, (const uint8_t* bytes, uint32_t count),
-      { Module.page.print(HEAPU8.slice(bytes, bytes + count)); });
+EM_JS(void, printPage, (const char* text), { Module.page.print(UTF8ToString(text)); });
 // clang-format on
 
 }  // namespace
@@ -30,7 +32,7 @@ bool writePrintJob(const uint8_t* bytes, uint32_t count) {
 }
 
 bool closePrintJob() {
-    printPage(job.data(), static_cast<uint32_t>(job.size()));
+    printPage(utf8FromCp437Text(job).c_str());
     job.clear();
     return true;
 }

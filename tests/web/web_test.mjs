@@ -2,8 +2,8 @@
 // form into the page as real key and mouse events, and into viewer-replay; every shot of the canvas,
 // scaled back by its whole factor (text mode by its 4:3 mapping), must equal the runner's shot pixel for
 // pixel. Also: frames of a held scroll, the stored sound set-up, SAVE and PRINT, the end screens and the
-// first seconds of audio. Prints "N passed, N failed"; exits 1 when one failed.
-//   node web_test.mjs SITE_DIR VIEWER_REPLAY TUNES_DIR WORK_DIR
+// first seconds of audio, and the page as assistive tools read it (accessibility.mjs). Prints "N passed, N failed"; exits 1 when one failed.
+//   node web_test.mjs SITE_DIR VIEWER_REPLAY TUNES_DIR WORK_DIR DATA_DIR
 import {spawnSync} from 'node:child_process';
 import {createHash} from 'node:crypto';
 import fs from 'node:fs';
@@ -13,11 +13,12 @@ import {fileURLToPath} from 'node:url';
 import {PNG} from 'pngjs';
 import puppeteer from 'puppeteer-core';
 
+import {accessibility} from './accessibility.mjs';
 import {parseScript, puppeteerKey} from './script.mjs';
 import {samePicture, screenPixels} from './pictures.mjs';
 import {serveSite} from './serve.mjs';
 
-const [siteDir, replayPath, tunesDir, workRoot] = process.argv.slice(2).map(p => path.resolve(p));
+const [siteDir, replayPath, tunesDir, workRoot, dataDir] = process.argv.slice(2).map(p => path.resolve(p));
 const scriptsDir = path.join(path.dirname(fileURLToPath(import.meta.url)), 'scripts');
 const Viewport = {width: 1400, height: 1100, deviceScaleFactor: 1};
 const TuneNames = ['derelch!.s3m', 'i!hate!u.mod', 'tilbury2.mod'];
@@ -269,6 +270,40 @@ async function audio(browser, url, config) {
   await context.close();
 }
 
+// Each run of presses and releases at most 100 ms apart in the script reaches the page as one burst,
+// dispatched in one task so that it arrives within one wait of the viewer: every key must count, as in
+// the runner's slower script.
+async function quickKeys(browser, url, config) {
+  const dir = replayFolder('quick-keys', config);
+  const run = replay(dir, 'quick-keys.txt');
+  const events = parseScript(fs.readFileSync(path.join(scriptsDir, 'quick-keys.txt'), 'utf8'));
+  const context = await browser.createBrowserContext();
+  const page = await openPage(context, url, config);
+  const t0 = await waitRunning(page);
+  const shots = new Map();
+  for (let i = 0; i < events.length;) {
+    await sleep(t0 + events[i].atMs - Date.now());
+    if (events[i].kind === 'shot') {
+      shots.set(events[i].name, await capture(page));
+      ++i;
+      continue;
+    }
+    const burst = [];
+    for (let last = events[i].atMs; i < events.length && events[i].kind !== 'shot' && events[i].atMs - last <= 100;
+         last = events[i++].atMs) {
+      burst.push([events[i].kind === 'press' ? 'keydown' : 'keyup', puppeteerKey(events[i].key)]);
+    }
+    await page.evaluate(keys => {
+      for (const [type, code] of keys) window.dispatchEvent(new KeyboardEvent(type, {code, key: code, bubbles: true}));
+    }, burst);
+  }
+  checkShots('keys typed again at once', shots, dir);
+  const end = await waitEnded(page);
+  check('keys typed again at once: Esc twice in an article quits', end.status === 'ended, exit code 0' && run.exitCode === 0,
+        `${end.status}, the replay ${run.exitCode}`);
+  await context.close();
+}
+
 async function fatal(browser, url) {
   const config = Buffer.alloc(13, 0xff);
   const dir = replayFolder('fatal', config);
@@ -452,7 +487,10 @@ try {
   const config = await firstAndSecondVisit(browser, url);
   await saveAndPrint(browser, url, config);
   await audio(browser, url, config);
+  await quickKeys(browser, url, config);
   await fatal(browser, url);
+  await accessibility(browser, url, config, dataDir,
+                      {check, checkShots, openPage, play, replay, replayFolder, scriptsDir, sleep, waitRunning});
   await pacingAndRest(browser, url, config);
   await address(browser, url, config);
   await escFirst(browser, url, config);

@@ -65,6 +65,8 @@ Command translate(const Cell& cell) {
         return {0xE, 0xC0 | checkedParam(cell.param, 15, "note cut")};
     case Fx::noteDelay:
         return {0xE, 0xD0 | checkedParam(cell.param, 15, "note delay")};
+    case Fx::retrigger:
+        return {0xE, 0x90 | checkedParam(cell.param, 15, "retrigger", 1)};
     }
     throw std::invalid_argument("mod: unknown effect");
 }
@@ -74,18 +76,18 @@ Command commandFor(const Cell& cell, const Song& song) {
     Command command = translate(cell);
     int volume = cell.volume;
     if (cell.key == KeyOff) {
+        // MOD has no key-off: the note is cut on its first tick, or silenced where the column is taken.
         if (volume >= 0 && volume != 0) throw std::invalid_argument("mod: key-off with a volume");
+        if (cell.fx == Fx::none) return {0xE, 0xC0};
         volume = 0;
     }
     if (volume < 0) return command;
     if (volume > 64) throw std::invalid_argument("mod: volume above 64");
-    if (cell.fx != Fx::none) {
-        // A note at its sample's default volume does not need the C command.
-        const bool isDefault = cell.key >= 0 && cell.instrument > 0 &&
-                               song.samples[static_cast<size_t>(cell.instrument - 1)].volume == volume;
-        if (!isDefault) throw std::invalid_argument("mod: volume and effect in one cell");
-        return command;
-    }
+    // A note at its sample's default volume does not need the C command.
+    const bool isDefault =
+        cell.key >= 0 && cell.instrument > 0 && song.samples[static_cast<size_t>(cell.instrument - 1)].volume == volume;
+    if (isDefault) return command;
+    if (cell.fx != Fx::none) throw std::invalid_argument("mod: volume and effect in one cell");
     return {0xC, volume};
 }
 
@@ -101,6 +103,13 @@ void putCell(std::vector<uint8_t>& out, const Cell& cell, const Song& song) {
     out.push_back(static_cast<uint8_t>(command.param));
 }
 
+// A one-shot sample keeps playing its first word as a loop once it ends, so that word is silence.
+std::vector<int8_t> storedData(const Sample& sample) {
+    std::vector<int8_t> data = sample.pcm;
+    if (sample.loopLength == 0 && !data.empty()) data.insert(data.begin(), 2, 0);
+    return data;
+}
+
 void putSampleHeader(std::vector<uint8_t>& out, const Sample* sample) {
     if (sample == nullptr) {
         putText(out, "", 22);
@@ -111,14 +120,15 @@ void putSampleHeader(std::vector<uint8_t>& out, const Sample* sample) {
         putWord(out, 1);
         return;
     }
-    if (sample->pcm.size() > MaxSampleBytes) throw std::invalid_argument("mod: sample too long");
+    const size_t bytes = storedData(*sample).size();
+    if (bytes > MaxSampleBytes) throw std::invalid_argument("mod: sample too long");
     if (sample->loopStart % 2 != 0 || sample->loopLength % 2 != 0)
         throw std::invalid_argument("mod: loop points must be even");
     if (sample->loopStart + sample->loopLength > sample->pcm.size())
         throw std::invalid_argument("mod: loop beyond sample end");
     if (sample->volume < 0 || sample->volume > 64) throw std::invalid_argument("mod: sample volume");
     putText(out, sample->name, 22);
-    putWord(out, static_cast<uint32_t>((sample->pcm.size() + 1) / 2));
+    putWord(out, static_cast<uint32_t>((bytes + 1) / 2));
     out.push_back(0);  // finetune
     out.push_back(static_cast<uint8_t>(sample->volume));
     if (sample->loopLength == 0) {
@@ -155,14 +165,22 @@ std::vector<uint8_t> writeMod(const Song& song) {
     for (size_t i = 0; i < 128; ++i) out.push_back(i < song.orders.size() ? static_cast<uint8_t>(song.orders[i]) : 0);
     putText(out, "M.K.", 4);
 
-    for (const Pattern& pattern : song.patterns) {
+    for (size_t index = 0; index < song.patterns.size(); ++index) {
+        const Pattern& pattern = song.patterns[index];
         if (pattern.channels != 4) throw std::invalid_argument("mod: pattern channel count");
         for (int row = 0; row < RowsPerPattern; ++row)
-            for (int channel = 0; channel < 4; ++channel) putCell(out, pattern.at(row, channel), song);
+            for (int channel = 0; channel < 4; ++channel) try {
+                    putCell(out, pattern.at(row, channel), song);
+                } catch (const std::invalid_argument& error) {
+                    throw std::invalid_argument(std::string(error.what()) + " (pattern " + std::to_string(index) +
+                                                ", row " + std::to_string(row) + ", channel " +
+                                                std::to_string(channel) + ")");
+                }
     }
     for (const Sample& sample : song.samples) {
-        out.insert(out.end(), sample.pcm.begin(), sample.pcm.end());
-        if (sample.pcm.size() % 2 != 0) out.push_back(0);
+        const std::vector<int8_t> data = storedData(sample);
+        out.insert(out.end(), data.begin(), data.end());
+        if (data.size() % 2 != 0) out.push_back(0);
     }
     return out;
 }

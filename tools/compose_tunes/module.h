@@ -30,6 +30,7 @@ enum class Fx : uint8_t {
     setTempo,      // beats per minute
     noteCut,       // param: tick
     noteDelay,     // param: tick
+    retrigger,     // param: ticks between restarts of the note
 };
 
 struct Cell {
@@ -58,6 +59,7 @@ struct Pattern {
 // (ProTracker C-2, Scream Tracker C-4).
 struct Sample {
     std::string name;
+    std::string file;  // the DOS file it was loaded from, 8.3; S3M keeps it
     std::vector<int8_t> pcm;
     uint32_t loopStart = 0;
     uint32_t loopLength = 0;  // 0 = one-shot

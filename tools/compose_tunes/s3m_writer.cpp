@@ -14,9 +14,14 @@ constexpr size_t MaxSampleBytes = 64000;
 constexpr uint8_t NoteEmpty = 255;
 constexpr uint8_t NoteOff = 254;
 
+// A field of fixed width, padded with NULs.
+void putPadded(std::vector<uint8_t>& out, const std::string& text, size_t width) {
+    for (size_t i = 0; i < width; ++i) out.push_back(i < text.size() ? static_cast<uint8_t>(text[i]) : 0);
+}
+
+// A text field that always ends with a NUL.
 void putText(std::vector<uint8_t>& out, const std::string& text, size_t width) {
-    for (size_t i = 0; i < width; ++i)
-        out.push_back(i + 1 < width && i < text.size() ? static_cast<uint8_t>(text[i]) : 0);
+    putPadded(out, text.substr(0, width - 1), width);
 }
 
 void putTag(std::vector<uint8_t>& out, const char (&tag)[5]) { out.insert(out.end(), tag, tag + 4); }
@@ -87,6 +92,8 @@ Command translate(const Cell& cell) {
         return {letter('S'), static_cast<uint8_t>(0xC0 | checkedInfo(cell.param, 0, 15, "note cut"))};
     case Fx::noteDelay:
         return {letter('S'), static_cast<uint8_t>(0xD0 | checkedInfo(cell.param, 0, 15, "note delay"))};
+    case Fx::retrigger:
+        return {letter('Q'), checkedInfo(cell.param, 1, 15, "retrigger")};
     }
     throw std::invalid_argument("s3m: unknown effect");
 }
@@ -134,8 +141,9 @@ void putInstrument(std::vector<uint8_t>& out, const Sample& sample, uint32_t dat
     if (sample.loopStart + sample.loopLength > sample.pcm.size())
         throw std::invalid_argument("s3m: loop beyond sample end");
     if (sample.volume < 0 || sample.volume > 64) throw std::invalid_argument("s3m: sample volume");
+    if (sample.file.size() > 12) throw std::invalid_argument("s3m: sample file name longer than 8.3");
     out.push_back(1);  // PCM sample
-    putText(out, sample.name, 12);
+    putPadded(out, sample.file, 12);
     out.push_back(static_cast<uint8_t>(dataParagraph >> 16));
     putWord(out, dataParagraph & 0xFFFF);
     putDword(out, static_cast<uint32_t>(sample.pcm.size()));

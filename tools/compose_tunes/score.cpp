@@ -48,6 +48,7 @@ struct Token {
     int rows = -1;
     int volume = -1;
     bool vibrato = false;
+    bool slide = false;
 };
 
 Token parseToken(std::string_view text) {
@@ -58,8 +59,8 @@ Token parseToken(std::string_view text) {
     while (!rest.empty()) {
         const char kind = rest[0];
         rest.remove_prefix(1);
-        if (kind == 'v') {
-            token.vibrato = true;
+        if (kind == 'v' || kind == 'p') {
+            (kind == 'v' ? token.vibrato : token.slide) = true;
             continue;
         }
         const size_t end = std::min(rest.find_first_not_of("0123456789"), rest.size());
@@ -132,6 +133,13 @@ int Score::line(int channel, const Voice& voice, int row, std::string_view text)
         } else if (token.head != "~") {
             note(row, channel, pitch(token.head) + voice.transpose, voice.instrument,
                  token.volume >= 0 ? token.volume : voice.volume);
+            if (token.slide) {
+                // A glide is legato: no instrument, so the note keeps the sound and volume it slides from.
+                at(row, channel).instrument = 0;
+                at(row, channel).volume = -1;
+                effect(row, channel, Fx::tonePorta, voice.slide);
+                if (rowsPerToken > 1 && effectFree(at(row + 1, channel))) effect(row + 1, channel, Fx::tonePorta, 0);
+            }
             // Delayed vibrato on the held part of the note.
             for (int r = row + 2; token.vibrato && r < row + rowsPerToken; ++r)
                 if (effectFree(at(r, channel))) effect(r, channel, Fx::vibrato, voice.vibrato);
@@ -279,7 +287,7 @@ void Score::echo(int from, int to, int beginRow, int endRow, int delay, int perc
 void Score::volumeRamp(int channel, int beginRow, int endRow, int from, int to, int stepRows) {
     for (int r = beginRow; r < endRow; r += stepRows) {
         Cell& cell = at(r, channel);
-        if (format_ == Format::mod && (cell.fx != Fx::none || cell.key == KeyOff)) continue;
+        if (cell.key < 0 || (format_ == Format::mod && cell.fx != Fx::none)) continue;
         cell.volume = from + (to - from) * (r - beginRow) / std::max(1, endRow - beginRow);
     }
 }
@@ -332,6 +340,26 @@ void Score::build(Song& song) const {
         const auto same = std::find(song.patterns.begin(), song.patterns.end(), pattern);
         song.orders.push_back(static_cast<int>(same - song.patterns.begin()));
         if (same == song.patterns.end()) song.patterns.push_back(std::move(pattern));
+    }
+}
+
+void Score::settleSampleVolumes(Song& song) {
+    for (size_t sample = 0; sample < song.samples.size(); ++sample) {
+        const int instrument = static_cast<int>(sample) + 1;
+        const int old = song.samples[sample].volume;
+        std::map<int, int> uses;
+        for (const Pattern& pattern : song.patterns)
+            for (const Cell& cell : pattern.cells)
+                if (cell.key >= 0 && cell.instrument == instrument) ++uses[cell.volume >= 0 ? cell.volume : old];
+        if (uses.empty()) continue;
+        const auto common = std::max_element(uses.begin(), uses.end(),
+                                             [](const auto& a, const auto& b) { return a.second < b.second; });
+        song.samples[sample].volume = common->first;
+        if (common->first == old) continue;
+        // Notes that relied on the old sample volume now say it.
+        for (Pattern& pattern : song.patterns)
+            for (Cell& cell : pattern.cells)
+                if (cell.key >= 0 && cell.instrument == instrument && cell.volume < 0) cell.volume = old;
     }
 }
 

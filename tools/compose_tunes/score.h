@@ -22,6 +22,7 @@ struct Voice {
     int vibrato = 0x33;  // for notes marked 'v'
     int release = 0;     // rows a rest fades over (volume slide) before the key-off
     int releaseSlide = 0x06;
+    int slide = 0x20;  // tone-portamento speed for notes marked 'p'
 };
 
 struct Hit {
@@ -39,8 +40,9 @@ public:
     int bar(int index) const { return index * rowsPerBar_; }
     Cell& at(int row, int channel);
 
-    // Tokens "pitch[:rows][@volume][v]": "E5:6 D5:2 C5:4@40 A4:8v". "-" is a rest (key off),
-    // "~" holds the previous note, "|" asserts a bar line. Durations carry over.
+    // Tokens "pitch[:rows][@volume][v][p]": "E5:6 D5:2 C5:4@40 A4:8v B4:4p". "-" is a rest (key off),
+    // "~" holds the previous note, "|" asserts a bar line. Durations carry over. 'v' adds a delayed
+    // vibrato, 'p' glides from the previous note into this one (tone portamento over two rows).
     int line(int channel, const Voice& voice, int row, std::string_view text);
 
     // One character per row; '.' is silence, ' ' and '|' are layout.
@@ -64,7 +66,7 @@ public:
 
     // Repeats the notes of one channel on another, later and quieter, where it is free.
     void echo(int from, int to, int beginRow, int endRow, int delay, int percent);
-    // Writes volumes from..to every stepRows rows over [beginRow, endRow).
+    // Writes volumes from..to onto the notes every stepRows rows over [beginRow, endRow).
     void volumeRamp(int channel, int beginRow, int endRow, int from, int to, int stepRows);
     void effect(int row, int channel, Fx fx, int param);
     // Places an effect in whichever channel of the row has its effect column free.
@@ -78,6 +80,9 @@ public:
 
     // Cuts the timeline into patterns; identical patterns are stored once.
     void build(Song& song) const;
+    // Gives each sample the volume its notes are most often played at, as trackers kept a volume
+    // with the sample, so that only the notes played louder or softer carry one of their own.
+    static void settleSampleVolumes(Song& song);
 
 private:
     void note(int row, int channel, int key, int instrument, int volume);

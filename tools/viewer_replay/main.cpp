@@ -1,5 +1,5 @@
 // viewer-replay [--no-mouse] [--no-audio] [--wav FILE] [--record FIRST_MS LAST_MS] [--video FILE
-// [--video-scale N]] [--issue DIR] SCRIPT OUTDIR
+// [--video-scale N]] [--speech FILE] [--issue DIR] SCRIPT OUTDIR
 // Runs the viewer headless in the current folder, driven by SCRIPT; pictures go to OUTDIR.
 #include <cstdio>
 #include <cstring>
@@ -18,7 +18,8 @@ constexpr int LargestVideoScale = 8;
 int usage() {
     std::fprintf(stderr,
                  "usage: viewer-replay [--no-mouse] [--no-audio] [--wav FILE] [--record FIRST_MS LAST_MS]\n"
-                 "                     [--video FILE [--video-scale N]] [--issue DIR] SCRIPT OUTDIR\n");
+                 "                     [--video FILE [--video-scale N]] [--speech FILE] [--issue DIR]\n"
+                 "                     SCRIPT OUTDIR\n");
     return 2;
 }
 
@@ -48,6 +49,8 @@ int main(int argc, char** argv) {
             const auto scale = number(argv[++i]);
             if (!scale || *scale < 1 || *scale > LargestVideoScale) return usage();
             options.videoScale = static_cast<int>(*scale);
+        } else if (flag == "--speech" && left >= 1) {
+            options.speechPath = argv[++i];
         } else if (flag == "--issue" && left >= 1) {
             options.issueDir = argv[++i];
         } else if (flag == "--record" && left >= 2) {

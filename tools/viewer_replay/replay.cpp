@@ -21,8 +21,10 @@
 #include "hosts/headless/key_names.h"
 #include "hosts/headless/virtual_audio.h"
 #include "hosts/media/wav_file.h"
+#include "hosts/view_mirror.h"
 #include "output_files.h"
 #include "silence.h"
+#include "speech_log.h"
 #include "state/viewer_state.h"
 #include "video_recorder.h"
 
@@ -159,6 +161,10 @@ Session::Session(platform::HeadlessHost& machine, const std::vector<Event>& scri
         if (!wav) files_->failed(options.wavPath, errno);
         if (wav) std::fclose(wav);
     }
+    if (!options.speechPath.empty()) {
+        speech_ = std::make_unique<SpeechLog>(machine, options.speechPath);
+        if (!speech_->opened()) files_->failed(options.speechPath, errno);
+    }
     if (options.recordSpan) recordedFrames_ = framesOf(*options.recordSpan);
     if (!options.videoPath.empty()) {
         try {
@@ -220,11 +226,14 @@ int Session::run() {
         return FileFailedExitCode;
     }
     platform::setHost(&machine_);
+    if (speech_) platform::useViewMirror(speech_.get());
     machine_.runActionsAtStart();
     const int exitCode = core::processEntry();
     std::fflush(stdout);
+    if (speech_) platform::useViewMirror(nullptr);
     platform::setHost(nullptr);
 
+    if (speech_ && !speech_->close()) files_->failed(options_.speechPath, errno);
     if (!options_.wavPath.empty() && !audioOpened_) writeSilentRecording();
     if (video_) {
         try {

@@ -38,6 +38,8 @@ struct Options {
     // The record span, or the whole run, as one video file with its sound; empty: none.
     std::string videoPath;
     int videoScale = 1;  // the video's size in whole multiples of 640 x 480
+    // What speech would say, one utterance a line with its virtual time; empty: not written.
+    std::string speechPath;
     // The issue folder shown instead of the built-in issue, its tunes with it.
     std::optional<std::filesystem::path> issueDir;
 };
@@ -52,6 +54,7 @@ inline constexpr uint64_t GraceAfterScriptMs = 10'000;
 
 class OutputFiles;
 class VideoRecorder;
+class SpeechLog;
 
 // One run of the viewer on a machine and everything it writes besides the viewer's own files.
 class Session : platform::AudioListener {
@@ -77,6 +80,7 @@ private:
     Options options_;
     std::unique_ptr<OutputFiles> files_;
     std::unique_ptr<VideoRecorder> video_;
+    std::unique_ptr<SpeechLog> speech_;
     std::optional<std::pair<uint64_t, uint64_t>> recordedFrames_;  // [first, end) of the record span
     uint64_t lastRefresh_ = 0;
     bool audioOpened_ = false;

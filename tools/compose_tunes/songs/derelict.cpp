@@ -29,6 +29,10 @@ std::vector<Sample> instruments() {
     samples.push_back(renderTone("flute", {kToneRate * 2, 64, 0.03, 0.25, true, 128, 0.35}, flutePartials(), 5));
     samples.push_back(renderTone("strings", {kToneRate, 64, 0.35, 0.6, true, 256}, stringPartials(14, 3), 7));
     samples.push_back(renderTone("music box", {kToneRate * 2, 64, 0.002, 1.6, false, 128}, bellPartials()));
+    // The files on Tarn's sample disk that the instruments were loaded from.
+    const char* files[] = {"SOFTKICK.SMP", "BRUSHSN.SMP", "HATCLOSE.SMP", "SHAKER.SMP",
+                           "BASSWARM.SMP", "FLUTE2.SMP",  "STRINGS.SMP",  "MUSICBOX.SMP"};
+    for (size_t i = 0; i < samples.size(); ++i) samples[i].file = files[i];
 
     signSamples(samples, {"--------------------------", "Derelict Channels", "composed by Tarn/Driftwood",
                           "for Driftwood 7, autumn 95", "slow, for reading...", "hi Fenna, Kip, Dagny, Ilse"});

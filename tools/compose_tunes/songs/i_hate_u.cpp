@@ -60,16 +60,18 @@ void drums(Score& s) {
     const char* groove = "k.H.s.Hkk.H.s.Hh";
     const char* crashIn = "x.H.s.Hkk.H.s.Hh";
     const char* turn = "k.H.s.Hkk.H.sgss";
-    const auto phrase = [&](int bar, const char* first, const char* last) {
+    // Each phrase turns around on a snare roll: its last snare retriggers every three ticks.
+    const auto phrase = [&](int bar, const char* first) {
         s.steps(kDrums, kit, s.bar(bar), first);
         s.steps(kDrums, kit, s.bar(bar + 1), groove);
         s.steps(kDrums, kit, s.bar(bar + 2), groove);
-        s.steps(kDrums, kit, s.bar(bar + 3), last);
+        s.steps(kDrums, kit, s.bar(bar + 3), turn);
+        s.effect(s.bar(bar + 3) + 15, kDrums, Fx::retrigger, 3);
     };
     s.steps(kDrums, kit, s.bar(kIntro), "k...k...k...k...|k...k...k...k.h.|k.h.k.h.k.h.k.hh|k.h.k.h.s.s.SSSS");
     for (const int section : {kTheme, kSecond, kSolo}) {
-        phrase(section, crashIn, turn);
-        phrase(section + 4, groove, turn);
+        phrase(section, crashIn);
+        phrase(section + 4, groove);
     }
     s.steps(kDrums, kit, s.bar(kBreak), "x...h...h...h...|o...h...h...h.h.|s...s...s...s...|s.s.s.s.ssssSSSS");
     s.volumeRamp(kDrums, s.bar(kBreak + 2), s.bar(kBreak + 4), 24, 62, 1);
@@ -92,11 +94,12 @@ void bass(Score& s) {
 }
 
 void lead(Score& s) {
-    const Voice pulse{kLeadTone, -24, 56, 0x61};
-    const Voice loud{kLeadTone, -24, 62, 0x62};
+    // Notes marked 'p' glide in from the note before.
+    const Voice pulse{kLeadTone, -24, 56, 0x61, 0, 0x06, 0x06};
+    const Voice loud{kLeadTone, -24, 62, 0x62, 0, 0x06, 0x06};
     const char* theme =
         "E5:3 E5:3 G5:2 F#5:3 E5:3 D5:2 | F#5:3 F#5:3 A5:2 G5:3 F#5:3 D5:2 |"
-        "E5:3 E5:3 G5:2 G5:3 E5:3 C5:2 | D#5:6 F#5:2 B5:8v |"
+        "E5:3 E5:3 G5:2 G5:3 E5:3 C5:2 | D#5:6 F#5:2 B5:8vp |"
         "E5:3 E5:3 G5:2 F#5:3 E5:3 D5:2 | F#5:3 F#5:3 A5:2 G5:3 F#5:3 D5:2 |"
         "G5:3 F#5:3 E5:2 D5:3 E5:3 G5:2 | F#5:8v D#5:4 B4:4";
     s.line(kLead, pulse, s.bar(kTheme), theme);
@@ -104,13 +107,13 @@ void lead(Score& s) {
            "C5:4 E5:4 A5:6 G5:2 | G5:6 F#5:2 E5:4 B4:4 | G5:6 E5:2 C5:4 E5:4 | F#5:12v A5:4 |"
            "A5:6 G5:2 E5:4 C5:4 | B4:6 E5:2 G5:4 B5:4 | A5:4 G5:4 E5:4 G5:4 | F#5:8v D#5:8v");
     // Breakdown: held notes turned into chords with the arpeggio effect.
-    const Voice chip{kLeadTone, -24, -1};
+    const Voice chip{kLeadTone, -24, 56};
     s.line(kLead, chip, s.bar(kBreak), "C5:16 | D5:16 | B4:16 | B4:8 -:8");
     for (int r = s.bar(kBreak); r < s.bar(kBreak + 3) + 8; ++r)
         if (r % 16 != 0) s.effect(r, kLead, Fx::arpeggio, 0x47);  // major triads: C, D, B
     s.line(kLead, loud, s.bar(kSolo),
            "B4:2 E5 G5 B5 A5 G5 E5 G5 | A4 D5 F#5 A5 B5 A5 F#5 A5 | G4 C5 E5 G5 A5 G5 E5 G5 |"
-           "F#4:2 B4 D#5 F#5 B5:4 A5:2 F#5 |"
+           "F#4:2 B4 D#5 F#5 B5:4p A5:2 F#5 |"
            "G5:1 F#5 E5:2 B4 E5 G5:1 A5 B5:2 G5 E5 | F#5:1 E5 D5:2 A4 D5 F#5:1 G5 A5:2 F#5 D5 |"
            "E5:1 D5 C5:2 G4 C5 E5:1 F#5 G5:2 E5 C5 | D#5:4 F#5:4 B5:8v");
     s.line(kLead, pulse, s.bar(kOutro), "E5:3 E5:3 G5:2 F#5:3 E5:3 D5:2 | F#5:16v | -:16 | ~:16");
@@ -140,7 +143,6 @@ Song composeHateYou() {
     lead(s);
     chords(s);
     s.repeat(kTheme, kSecond - kTheme, kReturn);
-    s.humanize(0, s.rows(), 3, 0x1407E);
     s.globalEffect(0, Fx::setSpeed, 6);
     s.globalEffect(0, Fx::setTempo, 140);
     s.globalEffect(s.rows() - 1, Fx::positionJump, 0);
@@ -149,6 +151,7 @@ Song composeHateYou() {
     song.title = "i hate u";
     song.samples = instruments();
     s.build(song);
+    Score::settleSampleVolumes(song);
     return song;
 }
 

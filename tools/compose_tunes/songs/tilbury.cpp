@@ -45,22 +45,29 @@ void drums(Score& s) {
     const char* groove = "k.Hgs.Hkh.kgs.oh";
     const char* push = "k.Hgs.Hkh.k.s.Hk";
     const char* fill = "k.Hgs.Hkh.kgsgss";
+    // A fill ends on a snare roll: its last snare retriggers every three ticks.
+    const auto fillAt = [&](int bar) {
+        s.steps(kDrums, kit, s.bar(bar), fill);
+        s.effect(s.bar(bar) + 15, kDrums, Fx::retrigger, 3);
+    };
     s.steps(kDrums, kit, s.bar(kIntro), "h.Hhh.Hhh.Hhh.oh|h.Hhh.Hhh.Hhh.oh");
     s.steps(kDrums, kit, s.bar(kIntro + 2), groove);
-    s.steps(kDrums, kit, s.bar(kIntro + 3), fill);
-    const auto phrase = [&](int bar, const char* last) {
+    fillAt(kIntro + 3);
+    const auto phrase = [&](int bar) {
         s.steps(kDrums, kit, s.bar(bar), groove);
         s.steps(kDrums, kit, s.bar(bar + 1), push);
         s.steps(kDrums, kit, s.bar(bar + 2), groove);
-        s.steps(kDrums, kit, s.bar(bar + 3), last);
     };
     // Each section's first phrase ends with a push, its second with a fill.
     for (const int section : {kHead, kBridge, kReprise}) {
-        phrase(section, push);
-        phrase(section + 4, fill);
+        phrase(section);
+        s.steps(kDrums, kit, s.bar(section + 3), push);
+        phrase(section + 4);
+        fillAt(section + 7);
     }
     // Breakdown: kick and ghost notes only, the hats come back for the last bar.
-    s.steps(kDrums, kit, s.bar(kBreak), "k..gs..kg.k.s..g|k..gs..kg.k.s..k|k..gs..kg.k.s..g|k.Hgs.Hkh.kgsgss");
+    s.steps(kDrums, kit, s.bar(kBreak), "k..gs..kg.k.s..g|k..gs..kg.k.s..k|k..gs..kg.k.s..g");
+    fillAt(kBreak + 3);
     s.steps(kDrums, kit, s.bar(kOutro), "k.Hgs.Hkh.kgs.oh|k.Hgs.Hkh.k.s.Hk|k...s...k...s...|k.....k.s.....o.");
 }
 
@@ -84,7 +91,8 @@ void bass(Score& s) {
            "G1:1 -:1 G1:1 G2:1 -:1 G1:1 Bb1:1 B1:1 C2:2 D2:1 -:1 F2:1 F#2:1 G2:2 |"
            "G2:1 F2:1 D2:1 C2:1 Bb1:1 A1:1 G1:2 D2:2 F2:2 F#2:2 A1:2");
     s.line(kBass, funk, s.bar(kReprise), head + head);
-    s.line(kBass, funk, s.bar(kOutro), std::string(gm7) + " | " + c7 + " | " + fmaj7 + " | C2:8 G1:4 C2:4");
+    // The last note glides up from the dominant and stops short, so the intro's hats start alone.
+    s.line(kBass, funk, s.bar(kOutro), std::string(gm7) + " | " + c7 + " | " + fmaj7 + " | C2:8 G1:4 C2:2p -:2");
 }
 
 void melody(Score& s) {
@@ -107,7 +115,9 @@ void melody(Score& s) {
            std::string(headStart) +
                "Bb5:2 A5:2 G5:2 F5:2 D5:3 F5:3 G5:2 | E5:2 G5:2 Bb5:4 A5:4 G5:4 |"
                "A5:6 G5:2 E5:4 C5:4 | D5:12 -:4");
-    s.line(kLead, Voice{kVibes, -24, 42}, s.bar(kOutro), "-:4 D5:4 F5:4 A5:4 | G5:6 E5:2 C5:8 | A5:16 | -:16");
+    // The last note dies away on a volume slide.
+    s.line(kLead, Voice{kVibes, -24, 42, 0x33, 8, 0x04}, s.bar(kOutro),
+           "-:4 D5:4 F5:4 A5:4 | G5:6 E5:2 C5:8 | A5:16 | -:16");
 }
 
 void keys(Score& s) {
@@ -134,7 +144,6 @@ Song composeTilbury() {
     bass(s);
     melody(s);
     keys(s);
-    s.humanize(0, s.rows(), 3, 0x7118);
     s.globalEffect(0, Fx::setSpeed, 6);
     s.globalEffect(0, Fx::setTempo, 100);
     s.globalEffect(s.rows() - 1, Fx::positionJump, 0);
@@ -143,6 +152,7 @@ Song composeTilbury() {
     song.title = "tilbury two";
     song.samples = instruments();
     s.build(song);
+    Score::settleSampleVolumes(song);
     return song;
 }
 

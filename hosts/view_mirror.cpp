@@ -1,0 +1,15 @@
+// The view mirror in force.
+#include "hosts/view_mirror.h"
+
+namespace platform {
+
+namespace {
+ViewMirror noMirror;
+ViewMirror* currentMirror = &noMirror;
+}  // namespace
+
+ViewMirror& viewMirror() { return *currentMirror; }
+
+void useViewMirror(ViewMirror* mirror) { currentMirror = mirror ? mirror : &noMirror; }
+
+}  // namespace platform
