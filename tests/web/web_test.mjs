@@ -418,6 +418,45 @@ async function address(browser, url, config) {
   await context.close();
 }
 
+// A hidden page pauses the music and says so when it is seen again; meanwhile no block of sound is
+// pulled, so the music goes on from the sample it stopped at. (The page is hidden by telling it so.)
+async function hiddenPage(browser, url, config) {
+  const context = await browser.createBrowserContext();
+  const page = await openPage(context, `${url}?tap=100000000`, config);  // every block pulled is counted
+  await page.evaluateOnNewDocument(() => {
+    window.hiddenForTest = false;
+    Object.defineProperty(document, 'hidden', {get: () => window.hiddenForTest});
+  });
+  await page.reload();
+  await waitRunning(page);
+  await page.mouse.click(5, 5);  // the gesture that starts the sound
+  await sleep(1500);
+  const seen = () => page.evaluate(() => ({
+    state: Module.diskmagAudio && Module.diskmagAudio.context && Module.diskmagAudio.context.state,
+    hint: document.getElementById('sound-hint').textContent,
+    status: document.getElementById('status').textContent,
+  }));
+  const playing = await seen();
+  const setHidden = hidden => page.evaluate(h => {
+    window.hiddenForTest = h;
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  await sleep(300);
+  const pulledBefore = await page.evaluate(() => window.diskmagTap.length);
+  const hidden = await seen();
+  await sleep(1000);
+  const pulledHidden = await page.evaluate(() => window.diskmagTap.length) - pulledBefore;
+  await setHidden(false);
+  await sleep(500);
+  const shown = await seen();
+  check('a hidden page: the music paused and resumed, with a line saying so',
+        playing.state === 'running' && hidden.state === 'suspended' && hidden.status.includes('hidden') &&
+          shown.state === 'running' && shown.status === 'running' && /paused/.test(shown.hint) && pulledHidden === 0,
+        JSON.stringify({playing, hidden, shown, pulledHidden}));
+  await context.close();
+}
+
 // The first gesture ends the viewer: nothing is left uncaught, and the end screen says it ended.
 async function escFirst(browser, url, config) {
   const context = await browser.createBrowserContext();
@@ -494,6 +533,7 @@ try {
   await pacingAndRest(browser, url, config);
   await address(browser, url, config);
   await escFirst(browser, url, config);
+  await hiddenPage(browser, url, config);
   await deviceScaling(browser, url, config);
   await fromDisk(browser);
 } catch (error) {
