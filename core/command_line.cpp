@@ -27,6 +27,12 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, CommandLi
         app.add_option("--check", line.checkDir, "Check the issue in folder DIR, show nothing")->type_name("DIR");
     auto* out = app.add_option("--export", line.exportDir, "Write the issue (built-in, or --issue) as a new folder DIR")
                     ->type_name("DIR");
+    auto* publish =
+        app.add_option("--publish", line.publishTo,
+                       "Publish the issue (built-in, or --issue) for the web: in site folder SITE, or as one FILE.html")
+            ->type_name("SITE|FILE.html");
+    auto* page = app.add_option("--page", line.pageDir, "With --publish: the built page in DIR, not the installed one")
+                     ->type_name("DIR");
     auto* watch = app.add_flag("--watch", line.watch, "With --issue: show every saved change to the folder");
     auto* full = app.add_flag("--fullscreen", line.fullscreen, "Start in full screen");
     auto* speak = app.add_flag("--speak", line.speak, "Say the menu's entries and the article's lines as they show");
@@ -34,8 +40,10 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, CommandLi
                       ->check(CLI::Range(1, 16).description(""))
                       ->type_name("N");
     watch->needs(issue);
-    check->excludes(issue, out, watch, full, scale, speak);
-    out->excludes(watch, full, scale, speak);
+    page->needs(publish);
+    check->excludes(issue, out, watch, full, scale, speak, publish);
+    out->excludes(watch, full, scale, speak, publish);
+    publish->excludes(watch, full, scale, speak);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

@@ -11,6 +11,8 @@ struct CommandLine {
     std::optional<std::filesystem::path> issueDir;   // --issue DIR
     std::optional<std::filesystem::path> checkDir;   // --check DIR
     std::optional<std::filesystem::path> exportDir;  // --export DIR
+    std::optional<std::filesystem::path> publishTo;  // --publish SITE|FILE.html
+    std::optional<std::filesystem::path> pageDir;    // --page DIR
     bool watch = false;
     bool fullscreen = false;
     bool speak = false;  // --speak: say the view through the desktop's speech

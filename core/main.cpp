@@ -8,6 +8,7 @@
 #include "core/command_line.h"
 #include "core/issue_folder.h"
 #include "core/issue_reload.h"
+#include "core/publish.h"
 #include "core/startup.h"
 #include "devices/console.h"
 #include "hosts/host.h"
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
     if (const auto exitCode = core::parseCommandLine(argc, argv, line)) return *exitCode;
     if (line.checkDir) return core::checkIssueFolder(*line.checkDir);
     if (line.exportDir) return core::exportIssue(line.issueDir, *line.exportDir);
+    if (line.publishTo)
+        return core::publishIssue(line.issueDir, *line.publishTo, line.pageDir.value_or(core::installedPage()));
     if (line.issueDir && !core::showIssueFolder(*line.issueDir)) return 2;
     try {
         if (line.watch) core::watchIssueFolder(*line.issueDir);

@@ -7,8 +7,10 @@
 
 #include <optional>
 
+#include "core/issue_folder.h"
 #include "core/page_address.h"
 #include "core/startup.h"
+#include "core/tunes.h"
 #include "devices/console.h"
 #include "hosts/host.h"
 #include "hosts/view_mirror.h"
@@ -45,9 +47,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void diskmagGoTo(const char* address) {
     if (heading && page) page->stayAwake(true);
 }
 
-extern "C" EMSCRIPTEN_KEEPALIVE int diskmagRun() {
+// `folder`: the issue folder the page has put into its file system, as --issue takes one; empty for the
+// built-in issue. A folder that breaks a rule has its problems told and gets 2, as on the desktop.
+extern "C" EMSCRIPTEN_KEEPALIVE int diskmagRun(const char* folder) {
     platform::resetMachine();
     resetViewerState();
+    music::setTuneFolder("");
+    if (*folder != '\0' && !core::showIssueFolder(folder)) return 2;
     platform::PcConsole console;
     const auto host = platform::makeWebHost(console);
     page = host.get();

@@ -5,11 +5,6 @@ include(GNUInstallDirs)
 set(DISKMAG_APP_ID example.driftwood.Diskmag)
 set(DISKMAG_PACKAGING_OUT ${CMAKE_BINARY_DIR}/packaging)
 set(DISKMAG_INSTALL_TUNES ${CMAKE_INSTALL_DATADIR}/diskmag)
-set(DISKMAG_INSTALLED_TUNES
-  "${DISKMAG_ISSUE_DIR}/derelch!.s3m"
-  "${DISKMAG_ISSUE_DIR}/i!hate!u.mod"
-  "${DISKMAG_ISSUE_DIR}/tilbury2.mod"
-)
 
 # The icon is the moon medallion at the top of the picture's left column, cut out in its own colours.
 add_library(icon_cutter STATIC ${CMAKE_CURRENT_LIST_DIR}/icon_cutter.cpp)
@@ -70,8 +65,29 @@ add_dependencies(packaging-files tunes)
 
 install(TARGETS diskmag viewer-replay RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(PROGRAMS ${DISKMAG_PACKAGING_OUT}/diskmag-launcher DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${DISKMAG_INSTALLED_TUNES} DESTINATION ${DISKMAG_INSTALL_TUNES})
+install(FILES ${DISKMAG_TUNE_FILES} DESTINATION ${DISKMAG_INSTALL_TUNES})
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/${DISKMAG_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+# The built page that diskmag --publish writes issues with, when tools/build-web has made it. Its copies
+# of the tunes become links to the installed ones.
+set(DISKMAG_WEB_PAGE ${PROJECT_SOURCE_DIR}/build-web/site CACHE PATH "The built page to install (tools/build-web's site)")
+set(DISKMAG_INSTALL_WEB ${DISKMAG_INSTALL_TUNES}/web)
+set(tune_patterns)
+set(tune_names)
+foreach(tune IN LISTS DISKMAG_TUNE_FILES)
+  get_filename_component(name ${tune} NAME)
+  list(APPEND tune_patterns PATTERN ${name} EXCLUDE)
+  list(APPEND tune_names ${name})
+endforeach()
+install(DIRECTORY ${DISKMAG_WEB_PAGE}/ DESTINATION ${DISKMAG_INSTALL_WEB} OPTIONAL ${tune_patterns})
+install(CODE "
+  set(web \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${DISKMAG_INSTALL_WEB}\")
+  if(IS_DIRECTORY \"\${web}\")
+    foreach(tune ${tune_names})
+      file(CREATE_LINK ../\${tune} \"\${web}/\${tune}\" SYMBOLIC)
+      list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${web}/\${tune}\")
+    endforeach()
+  endif()")
 
 if(DISKMAG_TESTS)
   include(${PROJECT_SOURCE_DIR}/tests/packaging/icon_test.cmake)

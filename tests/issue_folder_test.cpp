@@ -464,6 +464,9 @@ TEST(CommandLine, HelpVersionAndOptionErrors) {
         {"--watch", "--watch requires --issue"},
         {"--check a --issue b", "--issue excludes --check"},
         {"--export a --fullscreen", "--export excludes --fullscreen"},
+        {"--page a", "--page requires --publish"},
+        {"--publish a --watch --issue b", "--publish excludes --watch"},
+        {"--export a --publish b", "--export excludes --publish"},
     };
     for (const auto& [arguments, message] : errors) {
         const ProgramRun run = runDiskmag(arguments);

@@ -1,7 +1,7 @@
 // The page around the viewer: the canvas's whole-multiple scaling, the start of sound on the first
 // gesture, the viewer's folder (its "midas.cfg" kept between visits, every other file it writes, as SAVE
 // does, handed to the user as a download), the print page for PRINT, and the end screen with its
-// "read again". The viewer (diskmag.js) calls in through Module.page; everything else
+// "read again". The viewer (diskmag.js) and the issue loader call in through Module.page; everything else
 // stays inside this function, since the viewer's script declares its own globals.
 (() => {
 'use strict';
@@ -113,6 +113,13 @@ function say(id, text) {
   element(id).textContent = text;
 }
 
+// The sound's worklet (web_audio.cpp): beside the page, or carried inside the single-file page.
+function workletModule() {
+  const carried = document.querySelector('script[data-file="audio_worklet.js"]');
+  if (!carried) return 'audio_worklet.js';
+  return URL.createObjectURL(new Blob([atob(carried.textContent.trim())], {type: 'text/javascript'}));
+}
+
 // Sound starts in the reader's first gesture, as browsers want it.
 function unlockSound() {
   if (gestured) return;
@@ -211,18 +218,27 @@ function showEnd(exitCode) {
   element('again').focus();
 }
 
-// The first run goes to the place the address names; "read again" starts at the menu.
+// Each run first has its issue put into the viewer's file system (issue_loader.js); one that cannot be
+// had ends the run as an issue folder that breaks a rule does. The first run goes to the place the
+// address names; "read again" starts at the menu.
 function run(event) {
   runOutput = [];
-  running = true;
-  shownAddress = '';
-  wasTravelling = false;
-  element('end').style.display = 'none';
-  element('screen').style.display = 'block';
-  say('status', 'running');
-  layout();
-  Module.ccall('diskmagRun', 'number', [], [], {async: true}).then(showEnd);
-  if (!event) goTo(location.hash);
+  say('status', 'loading');
+  diskmagIssue.prepare().then(folder => {
+    running = true;
+    shownAddress = '';
+    wasTravelling = false;
+    element('end').style.display = 'none';
+    element('screen').style.display = 'block';
+    say('status', 'running');
+    layout();
+    const ended = Module.ccall('diskmagRun', 'number', ['string'], [folder], {async: true});
+    if (!event) goTo(location.hash);
+    return ended;
+  }, lines => {
+    runOutput.push(...lines);
+    return 2;
+  }).then(exitCode => (diskmagIssue.ended() ? run() : showEnd(exitCode)));
 }
 
 // The address follows the reader: an article opened is a new entry of the history (so Back returns to
@@ -273,9 +289,13 @@ function historyMoved() {
 
 window.Module = {
   print: line => runOutput.push(line.replace(/\r$/, '')),
-  printErr: line => console.error(line),
+  printErr: line => {  // the problems of an issue folder, for the end screen
+    console.error(line);
+    runOutput.push(diskmagIssue.shownLine(line));
+  },
   onRuntimeInitialized: () => {
     // The viewer's folder, and the umask a login gives (emscripten's own, 0777, makes new files unreadable).
+    Module.FS.mkdir(Folder);
     Module.FS.chdir(Folder);
     Module._umask(0o022);
     restoreConfig();
@@ -284,19 +304,23 @@ window.Module = {
   },
   page: {
     layout,
+    run,
     print: printText,
     address: followReader,
     soundReady: audio => { if (gestured) audio.start(); },
+    workletModule,
     audioPulled: tapWanted > 0 ? tapAudio : null,
   },
 };
 
-// Opened from the disk, the page's files cannot be fetched: say so, and how to serve them.
-if (location.protocol === 'file:') {
+// Opened from the disk, the page's files cannot be fetched (unless it is the single file that carries
+// them all): say so, and how to serve them, and keep the viewer's script from asking for them.
+if (location.protocol === 'file:' && !document.querySelector('script[data-file]')) {
   element('screen').style.display = 'none';
   element('served').hidden = false;
   say('sound-hint', '');
   say('status', 'not started: the page must be served');
+  window.Module = {getPreloadedPackage: (name, size) => new ArrayBuffer(size), instantiateWasm: () => ({})};
   return;
 }
 
@@ -310,10 +334,4 @@ window.addEventListener('popstate', historyMoved);
 document.addEventListener('visibilitychange', hiddenOrShown);
 element('screen').addEventListener('contextmenu', event => event.preventDefault());
 element('again').addEventListener('click', run);
-// The viewer's script once the page's other scripts have run (it was fetched from the start).
-document.addEventListener('DOMContentLoaded', () => {
-  const viewer = document.createElement('script');
-  viewer.src = 'diskmag.js';
-  document.body.appendChild(viewer);
-});
 })();

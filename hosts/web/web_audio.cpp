@@ -51,7 +51,7 @@ EM_JS(void, webAudioOpen, (int rate, int bits, int channels, int blockFrames, in
     audio.start = () => {
         if (audio.context || audio.closed) return;
         audio.context = new AudioContext({sampleRate: rate});
-        audio.context.audioWorklet.addModule('audio_worklet.js').then(() => {
+        audio.context.audioWorklet.addModule(Module.page.workletModule()).then(() => {
             if (audio.closed) return;
             audio.node = new AudioWorkletNode(audio.context, 'diskmag-sound', {
                 numberOfInputs: 0, outputChannelCount: [2],

@@ -97,6 +97,9 @@ struct InputEvent {
     int x = 0, y = 0;
 };
 
+// The page asked the running viewer to end, as the window's close button does (diskmagClose).
+bool closing = false;
+
 KeyEdge keyEdgeOf(const InputEvent& event) {
     if (event.kind != InputEvent::Kind::Key) return {};
     return {event.pressed ? KeyEdge::Kind::Press : KeyEdge::Kind::Release, event.code};
@@ -113,7 +116,7 @@ public:
     uint64_t nowMicroseconds() const override {
         return static_cast<uint64_t>((emscripten_get_now() - startMs_) * 1000.0);
     }
-    bool closeRequested() const override { return false; }
+    bool closeRequested() const override { return closing; }
 
     void onRefresh(std::function<void(const PageRefresh&)> hook) override { refreshHook_ = std::move(hook); }
     void pageKey(int hostScancode, bool pressed) override {
@@ -169,6 +172,7 @@ private:
 };
 
 WebHost::WebHost(Console& console) : console_(console) {
+    closing = false;
     emscripten_set_keydown_callback(WindowTarget, this, true, &WebHost::onKey);
     emscripten_set_keyup_callback(WindowTarget, this, true, &WebHost::onKey);
     emscripten_set_mousedown_callback(CanvasTarget, this, true, &WebHost::onMouse);
@@ -302,3 +306,9 @@ void WebHost::waitInput() {
 std::unique_ptr<PageHost> makeWebHost(Console& console) { return std::make_unique<WebHost>(console); }
 
 }  // namespace platform
+
+// The page opens another issue while the viewer runs: it ends at its next pass, as when QUIT is chosen.
+extern "C" EMSCRIPTEN_KEEPALIVE void diskmagClose() {
+    platform::closing = true;
+    platform::wakeWaiter();
+}

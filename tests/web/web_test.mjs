@@ -2,8 +2,9 @@
 // form into the page as real key and mouse events, and into viewer-replay; every shot of the canvas,
 // scaled back by its whole factor (text mode by its 4:3 mapping), must equal the runner's shot pixel for
 // pixel. Also: frames of a held scroll, the stored sound set-up, SAVE and PRINT, the end screens and the
-// first seconds of audio, and the page as assistive tools read it (accessibility.mjs). Prints "N passed, N failed"; exits 1 when one failed.
-//   node web_test.mjs SITE_DIR VIEWER_REPLAY TUNES_DIR WORK_DIR DATA_DIR
+// first seconds of audio, the page as assistive tools read it (accessibility.mjs), and published issues
+// (publish_cases.mjs). Prints "N passed, N failed"; exits 1 when one failed.
+//   node web_test.mjs SITE_DIR VIEWER_REPLAY TUNES_DIR WORK_DIR DATA_DIR DISKMAG
 import {spawnSync} from 'node:child_process';
 import {createHash} from 'node:crypto';
 import fs from 'node:fs';
@@ -14,11 +15,13 @@ import {PNG} from 'pngjs';
 import puppeteer from 'puppeteer-core';
 
 import {accessibility} from './accessibility.mjs';
+import {publishCases} from './publish_cases.mjs';
 import {parseScript, puppeteerKey} from './script.mjs';
 import {samePicture, screenPixels} from './pictures.mjs';
 import {serveSite} from './serve.mjs';
 
-const [siteDir, replayPath, tunesDir, workRoot, dataDir] = process.argv.slice(2).map(p => path.resolve(p));
+const [siteDir, replayPath, tunesDir, workRoot, dataDir, diskmagPath] =
+  process.argv.slice(2).map(p => path.resolve(p));
 const scriptsDir = path.join(path.dirname(fileURLToPath(import.meta.url)), 'scripts');
 const Viewport = {width: 1400, height: 1100, deviceScaleFactor: 1};
 const TuneNames = ['derelch!.s3m', 'i!hate!u.mod', 'tilbury2.mod'];
@@ -530,6 +533,11 @@ try {
   await fatal(browser, url);
   await accessibility(browser, url, config, dataDir,
                       {check, checkShots, openPage, play, replay, replayFolder, scriptsDir, sleep, waitRunning});
+  await publishCases({
+    browser, check, serveSite, siteDir, diskmagPath, workRoot, tunesDir, tuneNames: TuneNames, config, replayFolder,
+    replay, openPage, waitRunning, waitEnded, play, checkShots, samePicture, wavData,
+    script: name => parseScript(fs.readFileSync(path.join(scriptsDir, name), 'utf8')),
+  });
   await pacingAndRest(browser, url, config);
   await address(browser, url, config);
   await escFirst(browser, url, config);
