@@ -41,9 +41,10 @@ void atRefresh(const platform::PageRefresh& refresh) {
 
 }  // namespace
 
-// The page's address without its "#"; one that names no place is left alone.
-extern "C" EMSCRIPTEN_KEEPALIVE void diskmagGoTo(const char* address) {
-    heading = core::parseAddress(address);
+// The page asks to go to its address (Module.page.wanted, without its "#"); one that names no place is
+// left alone. Called directly, not through ccall, which would take over the running viewer's promise.
+extern "C" EMSCRIPTEN_KEEPALIVE void diskmagGoTo() {
+    heading = core::parseAddress(platform::takeWantedAddress());
     if (heading && page) page->stayAwake(true);
 }
 

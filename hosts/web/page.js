@@ -251,7 +251,9 @@ let backToMenu = false;  // the viewer left an opened article: the history goes 
 
 function goTo(hash) {
   const address = decodeURIComponent(hash.replace(/^#/, ''));
-  if (address) Module.ccall('diskmagGoTo', null, ['string'], [address]);
+  if (!address) return;
+  Module.page.wanted = address;
+  Module._diskmagGoTo();
 }
 
 function isMenu(address) {

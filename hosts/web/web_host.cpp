@@ -11,6 +11,7 @@
 
 #include <deque>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -83,6 +84,13 @@ EM_ASYNC_JS(void, awaitWake, (), {
 
 EM_JS(void, wakeWaiter, (), {
     if (Module.diskmagWake) Module.diskmagWake();
+});
+
+EM_JS(int, wantedAddress, (char* buffer, int size), {
+    const wanted = Module.page.wanted || '';
+    Module.page.wanted = '';
+    stringToUTF8(wanted, buffer, size);
+    return lengthBytesUTF8(wanted);
 });
 
 EM_JS(void, pageAddress, (const char* address, bool travelling), {
@@ -272,7 +280,7 @@ void WebHost::wait(bool returnOnInput, bool mayRest) {
     input = deliverArrived(returnOnInput) || input;
     if (input && returnOnInput) return;
     if (mayRest && !input && !order_.holdsBack()) {
-        while (arrived_.empty() && !awake_) awaitWake();
+        while (arrived_.empty() && !awake_ && !closing) awaitWake();
         input = deliverArrived(returnOnInput);
         if (input && returnOnInput) return;
     }
@@ -302,6 +310,12 @@ void WebHost::waitInput() {
 }
 
 }  // namespace
+
+std::string takeWantedAddress() {
+    char address[256];
+    const int length = wantedAddress(address, sizeof address);
+    return length < static_cast<int>(sizeof address) ? std::string(address, length) : std::string();
+}
 
 std::unique_ptr<PageHost> makeWebHost(Console& console) { return std::make_unique<WebHost>(console); }
 

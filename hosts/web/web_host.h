@@ -28,6 +28,9 @@ public:
     virtual void showAddress(const std::string& address, bool travelling) = 0;
 };
 
+// The address the page asked to go to last (Module.page.wanted), taken once: empty when none is waiting.
+std::string takeWantedAddress();
+
 // Presents the console's picture on the page's canvas "#screen" and hands it the page's input. Needs the
 // page's Module.page.layout and Module.page.address.
 std::unique_ptr<PageHost> makeWebHost(Console& console);
