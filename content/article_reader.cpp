@@ -2,18 +2,23 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "content/content_error.h"
 
 namespace content {
 namespace {
 
-constexpr int MinArticleLines = 24;  // a page of text: the reader never scrolls past a shorter one
+// A page of text (the window's 24 lines, the last the empty one after the last line end): the reader never
+// scrolls past a shorter one.
+constexpr int MinArticleLines = 23;
 constexpr size_t TextStoreLimit = 65536;
 
 // Characters a DOS file name may hold, lower case only, so the names look alike everywhere.
 bool isNameCharacter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || std::strchr("_-()!#$%&@^{}~", c) != nullptr;
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+           (c != '\0' && std::strchr("_-()!#$%&@^{}~", c) != nullptr);
 }
 
 bool isDosName(const std::string& name) {
@@ -33,40 +38,57 @@ void checkArticle(const std::string& path, const Bytes& bytes) {
         throw ContentError(
             located(path, 0, std::to_string(bytes.size()) + " bytes, more than " + std::to_string(MaxArticleBytes)));
     }
-    const int lines = 1 + countLineFeeds(bytes, bytes.size());
+    Problems problems;
+    const int lines = editorLines(bytes);
     if (lines < MinArticleLines) {
-        throw ContentError(
-            located(path, 0, std::to_string(lines) + " lines, fewer than " + std::to_string(MinArticleLines)));
+        problems.add(located(path, lines,
+                             std::to_string(lines) + (lines == 1 ? " line" : " lines") + ", fewer than " +
+                                 std::to_string(MinArticleLines)));
     }
-    checkShownText(path, bytes);
+    problems.attempt([&] { checkShownText(path, bytes); });
+    problems.refuseAny();
 }
 
 std::vector<DirectoryEntry> parseDirectory(const Bytes& bytes) {
+    Problems problems;
+    std::vector<DirectoryEntry> entries = readDirectory(bytes, problems);
+    problems.refuseAny();
+    return entries;
+}
+
+std::vector<DirectoryEntry> readDirectory(const Bytes& bytes, Problems& problems) {
     std::vector<DirectoryEntry> entries;
+    std::unordered_map<std::string, int> lineOf;
     const std::vector<std::string> lines = splitLines(bytes);
+    int names = 0;
+    int lastNameLine = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
         const int line = static_cast<int>(i) + 1;
         const std::string name = trimmed(lines[i]);
         if (name.empty() || name[0] == ';') continue;
-        const std::string quoted = "\"" + name + "\"";
+        if (++names > ArticleCount) {  // the rest is not read at all
+            problems.add(located(DirectoryFile, line,
+                                 "an article more than the issue's " + std::to_string(ArticleCount) +
+                                     " (the last to keep is on line " + std::to_string(lastNameLine) + ")"));
+            break;
+        }
+        lastNameLine = line;
         if (name.size() > ArticleNameBytes) {
-            throw ContentError(located(DirectoryFile, line, quoted + " is longer than 12 characters"));
-        }
-        if (!isDosName(name)) {
-            throw ContentError(located(DirectoryFile, line, quoted + " is not a lower-case 8.3 name"));
-        }
-        const auto earlier = std::find_if(entries.begin(), entries.end(),
-                                          [&](const DirectoryEntry& entry) { return entry.name == name; });
-        if (earlier != entries.end()) {
-            throw ContentError(
+            problems.add(located(DirectoryFile, line, quoted(name) + " is longer than 12 characters"));
+        } else if (!isDosName(name)) {
+            problems.add(located(DirectoryFile, line, quoted(name) + " is not a lower-case 8.3 name"));
+        } else if (const auto [earlier, first] = lineOf.emplace(name, line); !first) {
+            problems.add(
                 located(DirectoryFile, line,
-                        quoted + " is listed twice (first on line " + std::to_string(earlier->line) + ")"));
+                        quoted(name) + " is listed twice (first on line " + std::to_string(earlier->second) + ")"));
+        } else {
+            entries.push_back({name, line});
         }
-        entries.push_back({name, line});
     }
-    if (entries.size() != ArticleCount) {
-        throw ContentError(located(
-            DirectoryFile, 0, std::to_string(entries.size()) + " articles, must be " + std::to_string(ArticleCount)));
+    if (names < ArticleCount) {
+        problems.add(located(DirectoryFile, lastNameLine,
+                             std::to_string(names) + " articles, must be " + std::to_string(ArticleCount) +
+                                 (lastNameLine ? " (this is the last)" : "")));
     }
     return entries;
 }
@@ -74,43 +96,53 @@ std::vector<DirectoryEntry> parseDirectory(const Bytes& bytes) {
 Articles readArticles(const std::filesystem::path& dataDir, const std::vector<DirectoryEntry>& entries,
                       std::vector<std::string>& problems) {
     Articles articles;
+    size_t largest = 0;
     for (size_t i = 0; i < entries.size() && i < articles.directory.size(); ++i) {
         const std::string path = "articles/" + entries[i].name;
         try {
-            std::error_code error;
-            if (!std::filesystem::exists(dataDir / path, error)) {
-                throw ContentError(located(DirectoryFile, entries[i].line, path + " does not exist"));
-            }
-            const Bytes bytes = readDataFile(dataDir, path);
+            const Bytes bytes = readShownText(dataDir, path);
             checkArticle(path, bytes);
             ArticleRecord& record = articles.directory[i];
             record.size = static_cast<uint32_t>(bytes.size());
             record.offset = 0;
             std::copy(entries[i].name.begin(), entries[i].name.end(), record.name.begin());
             articles.textStore.insert(articles.textStore.end(), bytes.begin(), bytes.end());
+            if (bytes.size() > articles.directory[largest].size) largest = i;
+        } catch (const MissingFile&) {
+            problems.push_back(located(DirectoryFile, entries[i].line, path + " does not exist"));
         } catch (const ContentError& error) {
-            problems.push_back(error.what());
+            problems.insert(problems.end(), error.problems().begin(), error.problems().end());
         }
     }
     articles.textStore.push_back(TextStoreEndMark);
     if (articles.textStore.size() >= TextStoreLimit) {
-        problems.push_back(located(
-            "text store", 0,
-            std::to_string(articles.textStore.size()) + " bytes, must be below " + std::to_string(TextStoreLimit)));
+        const std::string name(articles.directory[largest].name.data());
+        problems.push_back(located("articles/" + name, 0,
+                                   "the largest article; all articles together are " +
+                                       std::to_string(articles.textStore.size() - 1) + " bytes, must be below " +
+                                       std::to_string(TextStoreLimit - 1)));
     }
     return articles;
 }
 
+bool isEditorsOwnFile(const std::string& name) {
+    const auto endsWith = [&](const std::string& end) {
+        return name.size() >= end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
+    };
+    return name == "readme.txt" || endsWith("~") || endsWith(".bak") || endsWith(".swp") || endsWith(".tmp");
+}
+
 std::vector<std::string> unlistedArticles(const std::filesystem::path& dataDir,
                                           const std::vector<DirectoryEntry>& entries) {
+    std::unordered_set<std::string> listed;
+    for (const DirectoryEntry& entry : entries) listed.insert(entry.name);
     std::vector<std::string> problems;
     std::error_code error;
     for (const auto& file : std::filesystem::directory_iterator(dataDir / "articles", error)) {
         const std::string name = file.path().filename().string();
-        if (!isDosName(name)) continue;  // not an article: an editor's swap or backup file, say
-        const bool listed = std::any_of(entries.begin(), entries.end(),
-                                        [&](const DirectoryEntry& entry) { return entry.name == name; });
-        if (!listed) problems.push_back(located("articles/" + name, 0, std::string("not listed in ") + DirectoryFile));
+        if (!isDosName(name) || isEditorsOwnFile(name)) continue;  // not an article
+        if (!listed.count(name))
+            problems.push_back(located("articles/" + name, 0, std::string("not listed in ") + DirectoryFile));
     }
     std::sort(problems.begin(), problems.end());
     return problems;

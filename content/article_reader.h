@@ -18,8 +18,10 @@ struct DirectoryEntry {
 
 inline constexpr const char* DirectoryFile = "directory.txt";
 
-// The article names of directory.txt in order; refuses a bad name or a wrong count.
+// The article names of directory.txt in order; refuses every bad name and a wrong count.
 std::vector<DirectoryEntry> parseDirectory(const Bytes& bytes);
+// The same, keeping the good names and adding the problems, so that their articles are read still.
+std::vector<DirectoryEntry> readDirectory(const Bytes& bytes, Problems& problems);
 
 // Refuses an article (path inside the folder) over the size limit, shorter than a page, or with a line
 // the viewer cannot show.
@@ -36,8 +38,13 @@ Articles readArticles(const std::filesystem::path& dataDir, const std::vector<Di
                       std::vector<std::string>& problems);
 
 // A problem for each file of articles/ with an article's name (lower-case 8.3) that the directory does not
-// name, by name; other files there (an editor's swap and backup files) are no business of the issue's.
+// name, by name; other files there (an editor's swap and backup files, see below) are no business of the
+// issue's.
 std::vector<std::string> unlistedArticles(const std::filesystem::path& dataDir,
                                           const std::vector<DirectoryEntry>& entries);
+
+// An editor's or a maker's own file beside the articles: a backup (ending in ~ or .bak), a swap file
+// (.swp), a temporary file (.tmp) or a readme.txt.
+bool isEditorsOwnFile(const std::string& name);
 
 }  // namespace content

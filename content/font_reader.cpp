@@ -50,14 +50,24 @@ public:
         if (!text.empty() && text[0] == ';') return;
         if (text.empty()) {
             endGlyph();
+            skipping_ = false;
             return;
         }
         if (text.compare(0, 5, "glyph") == 0) {
             startGlyph(text, line);
             return;
         }
-        if (glyphLine_ == 0) fail(line, "expected \"glyph 0xNN\"");
-        if (!isRow(text)) fail(line, "row must be 8 characters of '#' or '.'");
+        if (skipping_) return;
+        if (glyphLine_ == 0) {
+            problem(line, "expected \"glyph 0xNN\"");
+            skipping_ = true;  // the rest of this block says nothing more
+            return;
+        }
+        if (!isRow(text)) {
+            problem(line, "row must be 8 characters of '#' or '.'");
+            ++rows_;  // a row still, so the glyph's count stays true
+            return;
+        }
         uint8_t bits = 0;
         for (int x = 0; x < GlyphColumns; ++x) {
             if (text[static_cast<size_t>(x)] == '#') bits |= static_cast<uint8_t>(0x80 >> x);
@@ -70,20 +80,35 @@ public:
     Bytes finish() {
         endGlyph();
         if (glyphs_ != glyphCount_) {
-            fail(0, std::to_string(glyphs_) + " glyphs, must be " + std::to_string(glyphCount_) + " of 8 x 16");
+            // Named at the first glyph too many, or at the last one there is.
+            problem(glyphs_ > glyphCount_ ? firstExtraLine_ : lastHeaderLine_,
+                    std::to_string(glyphs_) + " glyphs, must be " + std::to_string(glyphCount_) + " of 8 x 16");
         }
+        problems_.refuseAny();
         return font_;
     }
 
 private:
     void startGlyph(const std::string& text, int line) {
         endGlyph();
+        skipping_ = false;
         const int code = glyphCode(text);
-        if (code < 0) fail(line, "expected \"glyph 0xNN\"");
-        if (code != glyphs_) {
-            fail(line, "glyph " + hexCode(code) + " out of order, expected " + hexCode(glyphs_));
+        if (code < 0) {
+            problem(line, "expected \"glyph 0xNN\"");
+            ++glyphs_;  // taken for the glyph expected here, so the next ones stay in order
+            skipping_ = true;
+            return;
         }
-        ++glyphs_;
+        if (code != glyphs_) {
+            problem(line, "glyph " + hexCode(code) + " out of order, expected " + hexCode(glyphs_));
+            if (code < glyphs_) {
+                skipping_ = true;  // its rows are not read
+                return;
+            }
+        }
+        glyphs_ = code + 1;  // the glyphs after a gap are read from there
+        lastHeaderLine_ = line;
+        if (glyphs_ > glyphCount_ && firstExtraLine_ == 0) firstExtraLine_ = line;
         font_.resize(static_cast<size_t>(glyphs_) * GlyphRows, 0);
         glyphLine_ = line;
         rows_ = 0;
@@ -91,19 +116,24 @@ private:
 
     void endGlyph() {
         if (glyphLine_ != 0 && rows_ != GlyphRows) {
-            fail(glyphLine_, "glyph " + hexCode(glyphs_ - 1) + " has " + std::to_string(rows_) + " rows, must be 16");
+            problem(glyphLine_,
+                    "glyph " + hexCode(glyphs_ - 1) + " has " + std::to_string(rows_) + " rows, must be 16");
         }
         glyphLine_ = 0;
     }
 
-    [[noreturn]] void fail(int line, const std::string& what) const { throw ContentError(located(path_, line, what)); }
+    void problem(int line, const std::string& what) { problems_.add(located(path_, line, what)); }
 
     std::string path_;
     int glyphCount_;
+    Problems problems_;
     Bytes font_;
     int glyphs_ = 0;
     int glyphLine_ = 0;  // line of the open glyph's header, 0 when none is open
     int rows_ = 0;
+    bool skipping_ = false;  // after a bad header: its rows are passed over
+    int lastHeaderLine_ = 0;
+    int firstExtraLine_ = 0;  // the header of the first glyph beyond the count
 };
 
 }  // namespace

@@ -1,22 +1,35 @@
 // Each file is read on its own: a fault in one stops only that file's reading, so the others still
-// report theirs. The articles are read only once the directory names them.
+// report theirs. The articles are read only once the directory names them, and the picture once the
+// palettes give the colours its pixels are taken by.
 #include "content/issue_reader.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <system_error>
 
 #include "content/content_error.h"
 #include "content/font_reader.h"
+#include "content/issue_warnings.h"
 #include "content/picture_reader.h"
+#include "devices/folders.h"
 
 namespace content {
 namespace {
 
-template <typename Step>
-void attempt(std::vector<std::string>& problems, Step step) {
-    try {
-        step();
-    } catch (const ContentError& error) {
-        problems.push_back(error.what());
+// The folder's own problem, or nothing when it is a folder.
+std::optional<std::string> folderProblem(const std::filesystem::path& folder) {
+    switch (const int error = platform::checkFolder(folder.c_str())) {
+    case 0:
+        return std::nullopt;
+    case ENOENT:
+        return ".: does not exist";
+    case ELOOP:
+        return ".: is a symbolic link loop";
+    case platform::NotFolder:
+        return ".: not a folder";
+    default:
+        return ".: cannot be read (" + std::generic_category().message(error) + ")";
     }
 }
 
@@ -25,25 +38,38 @@ void attempt(std::vector<std::string>& problems, Step step) {
 IssueReading readIssue(const std::filesystem::path& folder) {
     IssueReading reading;
     Issue& issue = reading.issue;
-    std::vector<std::string>& problems = reading.problems;
-    std::error_code error;
-    if (!std::filesystem::is_directory(folder, error)) {
-        problems.push_back(".: not a folder");
+    Problems problems;
+    if (const auto problem = folderProblem(folder)) {
+        reading.problems.push_back(*problem);
         return reading;
     }
     std::vector<DirectoryEntry> entries;
-    attempt(problems, [&] { entries = parseDirectory(readDataFile(folder, DirectoryFile)); });
-    if (!entries.empty()) {
-        issue.articles = readArticles(folder, entries, problems);
-        for (std::string& problem : unlistedArticles(folder, entries)) problems.push_back(std::move(problem));
+    problems.attempt([&] { entries = readDirectory(readTextFile(folder, DirectoryFile), problems); });
+    // Files the directory does not name are told only once it names all it should.
+    const bool directoryWhole = problems.empty();
+    if (!entries.empty()) issue.articles = readArticles(folder, entries, problems.list());
+    if (directoryWhole) {
+        for (std::string& problem : unlistedArticles(folder, entries)) problems.add(std::move(problem));
     }
-    const auto font = [&](const char* file, int glyphs) { return parseFont(file, readDataFile(folder, file), glyphs); };
-    attempt(problems, [&] { issue.menu = parseMenu(readDataFile(folder, MenuFile)); });
-    attempt(problems, [&] { issue.glyphFont = font(GlyphFontFile, display::GlyphCount); });
-    attempt(problems, [&] { issue.textModeFont = font(TextModeFontFile, TextModeGlyphs); });
-    attempt(problems, [&] { issue.palettes = parsePalettes(readDataFile(folder, PaletteFile)); });
-    attempt(problems, [&] { issue.pointer = parsePointer(readDataFile(folder, PointerFile)); });
-    attempt(problems, [&] { issue.backgroundPicture = decodeBackground(readDataFile(folder, PictureFile)); });
+    const auto font = [&](const char* file, int glyphs) { return parseFont(file, readTextFile(folder, file), glyphs); };
+    problems.attempt([&] { issue.menu = parseMenu(readShownText(folder, MenuFile)); });
+    problems.attempt([&] { issue.glyphFont = font(GlyphFontFile, display::GlyphCount); });
+    problems.attempt([&] { issue.textModeFont = font(TextModeFontFile, TextModeGlyphs); });
+    bool palettesRead = false;
+    bool initialFromPicture = false;
+    problems.attempt([&] {
+        issue.palettes = parsePalettes(readTextFile(folder, PaletteFile), &initialFromPicture);
+        palettesRead = true;
+    });
+    problems.attempt([&] { issue.pointer = parsePointer(readTextFile(folder, PointerFile)); });
+    problems.attempt([&] {
+        const Bytes picture = readDataFile(folder, PictureFile);
+        if (initialFromPicture) issue.palettes.initial = backgroundColours(picture);
+        issue.backgroundPicture =
+            decodeBackground(picture, palettesRead ? std::optional(issue.palettes.initial) : std::nullopt);
+    });
+    reading.problems = std::move(problems.list());
+    if (reading.problems.empty()) reading.warnings = issueWarnings(issue);
     return reading;
 }
 
@@ -53,7 +79,7 @@ std::string issueSummary(const Issue& issue) {
     auto article = issue.articles.textStore.begin();
     for (const ArticleRecord& record : issue.articles.directory) {
         bytes += record.size;
-        lines += 1 + std::count(article, article + record.size, uint8_t{'\n'});
+        lines += std::count(article, article + record.size, uint8_t{'\n'});  // every line ends with CR LF
         article += record.size;
     }
     return std::to_string(issue.articles.directory.size()) + " articles, " + std::to_string(bytes) + " bytes, " +

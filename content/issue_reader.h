@@ -13,11 +13,12 @@ namespace content {
 struct IssueReading {
     Issue issue;                        // whole only when there are no problems
     std::vector<std::string> problems;  // in the order of the folder's files
+    std::vector<std::string> warnings;  // for an issue without problems: what still deserves a look
 };
 
 IssueReading readIssue(const std::filesystem::path& folder);
 
-// "17 articles, 46464 bytes, 1260 lines": the articles' count, stored size and lines as the viewer counts.
+// "17 articles, 46464 bytes, 1253 lines": the articles' count, stored size and lines as an editor counts.
 std::string issueSummary(const Issue& issue);
 
 // The problem as seen from outside the folder: "FOLDER/FILE:LINE: ..." (and "FOLDER: ..." for one of

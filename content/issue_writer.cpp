@@ -1,17 +1,14 @@
-// Every text file opens with a few comment lines that tell its editor the form; the texts shown as they
-// are (articles and menu) are written byte for byte.
+// Every text file opens with a few comment lines that tell its editor the form and the rules; the texts
+// shown as they are (articles and menu) are written byte for byte, in code page 437.
 #include "content/issue_writer.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 
 #include "content/picture_writer.h"
 
 namespace content {
 namespace {
-
-namespace fs = std::filesystem;
 
 std::string articleName(const ArticleRecord& record) {
     return std::string(record.name.data(), std::find(record.name.begin(), record.name.end(), '\0'));
@@ -19,8 +16,8 @@ std::string articleName(const ArticleRecord& record) {
 
 std::string directoryText(const Articles& articles) {
     std::string text =
-        "; The articles of the issue, in the order of the menu: one 8.3 name a line, each a file in "
-        "articles/.\n";
+        "; The articles of the issue, in the order of the menu: exactly 17 names, one a line, each a file in\n"
+        "; articles/. Names are lower-case 8.3 (up to 8 characters, a dot, up to 3), such as help.doc.\n";
     for (const ArticleRecord& record : articles.directory) {
         text += articleName(record) + "\n";
     }
@@ -33,10 +30,22 @@ std::string menuText(const Menu& menu) {
     return std::string(menu.text.begin(), menu.text.begin() + static_cast<std::ptrdiff_t>(end));
 }
 
-std::string fontText(const Bytes& font, const char* what) {
-    std::string text = std::string("; ") + what +
-                       ": 8 x 16 cells.\n; A block is \"glyph 0xNN\" and 16 rows of 8 pixels, \"#\" ink, \".\" "
-                       "none, top row first.\n";
+// The opening comments of the fonts as data/ has them.
+constexpr const char* ReadingFontComment =
+    "; Reading font of the article viewer: 8 x 16 cells, drawn as white ink on the dark ground.\n"
+    "; A block is \"glyph 0xNN\" and 16 rows of 8 pixels, \"#\" ink, \".\" none, top row first.\n"
+    "; Capitals, digits and ascenders: rows 0-11; x-height: rows 3-11; descenders: rows 12-14.\n"
+    "; Column 7 stays blank in letters: cells stand side by side, that column is the spacing.\n"
+    "; Codes left blank here are not used by the articles.\n";
+constexpr const char* TextModeFontComment =
+    "; Text-mode font of the set-up screen: 8 x 16 cells, code page 437 layout, 80 x 25 screen.\n"
+    "; A block is \"glyph 0xNN\" and 16 rows of 8 pixels, \"#\" ink, \".\" none, top row first.\n"
+    "; Capitals: rows 2-11; x-height: rows 5-11; descenders: rows 12-14.\n"
+    "; Box lines meet their neighbours at the cell edges, so keep them on these lines:\n"
+    "; single at row 7 / column 3, double at rows 6 and 8 / columns 2 and 4.\n";
+
+std::string fontText(const Bytes& font, const char* comment) {
+    std::string text = comment;
     for (size_t code = 0; code * 16 < font.size(); ++code) {
         char header[24];
         std::snprintf(header, sizeof header, "glyph 0x%02X", static_cast<unsigned>(code));
@@ -67,7 +76,10 @@ std::string paletteText(const Palettes& palettes) {
         return std::string(name) + " " + valueList(colours.data(), colours.size(), 3) + "\n";
     };
     return "; Colours 0 to 15 as red,green,blue, each 0 to 63. \"initial\" is set at start; the reader switches\n"
-           "; between paletteA, paletteB and paletteC.\n" +
+           "; between paletteA, paletteB and paletteC. Colour 15 is the text's ink and the menu band's ground;\n"
+           "; inside the text window the picture shows colour 0 or 1 (bit 0 of its colour index). background.png's\n"
+           "; pixels are taken by their colours in the initial palette; write \"initial from background.png\"\n"
+           "; instead of the initial line to take the picture's own first 16 colours.\n" +
            line("initial", palettes.initial) + line("paletteA", palettes.paletteA) +
            line("paletteB", palettes.paletteB) + line("paletteC", palettes.paletteC) +
            "; The palette registers: colours 0 to 15, then the border.\n" + "registers " +
@@ -86,45 +98,28 @@ std::string pointerText(const Pointer& pointer) {
     return text;
 }
 
-bool writeFile(const fs::path& file, const uint8_t* bytes, size_t count) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(count));
-    return static_cast<bool>(out.flush());
-}
-
 }  // namespace
 
-std::vector<std::string> writeIssue(const Issue& issue, const fs::path& folder) {
-    std::error_code error;
-    if (fs::exists(folder, error) && !fs::is_empty(folder, error)) return {".: not empty, so not written into"};
-    if (!fs::create_directories(folder / "articles", error) && error) {
-        return {"articles: cannot be made (" + error.message() + ")"};
-    }
-    std::vector<std::pair<std::string, std::string>> files = {
+std::vector<IssueFile> issueFiles(const Issue& issue) {
+    std::vector<IssueFile> files = {
         {"directory.txt", directoryText(issue.articles)},
         {"menu.txt", menuText(issue.menu)},
-        {"font.txt", fontText(issue.glyphFont, "Reading font of the article viewer")},
-        {"textfont.txt", fontText(issue.textModeFont, "Text-mode font of the sound set-up screen")},
+        {"font.txt", fontText(issue.glyphFont, ReadingFontComment)},
+        {"textfont.txt", fontText(issue.textModeFont, TextModeFontComment)},
         {"palettes.txt", paletteText(issue.palettes)},
         {"pointer.txt", pointerText(issue.pointer)},
     };
     const Bytes picture = encodeBackground(issue.backgroundPicture, issue.palettes.initial);
-    files.emplace_back("background.png", std::string(picture.begin(), picture.end()));
+    files.push_back({"background.png", std::string(picture.begin(), picture.end())});
     size_t offset = 0;
     for (const ArticleRecord& record : issue.articles.directory) {
-        files.emplace_back(
-            "articles/" + articleName(record),
-            std::string(issue.articles.textStore.begin() + static_cast<std::ptrdiff_t>(offset),
-                        issue.articles.textStore.begin() + static_cast<std::ptrdiff_t>(offset + record.size)));
+        files.push_back(
+            {"articles/" + articleName(record),
+             std::string(issue.articles.textStore.begin() + static_cast<std::ptrdiff_t>(offset),
+                         issue.articles.textStore.begin() + static_cast<std::ptrdiff_t>(offset + record.size))});
         offset += record.size;
     }
-    std::vector<std::string> problems;
-    for (const auto& [name, text] : files) {
-        const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-        if (text.empty() || !writeFile(folder / name, bytes, text.size()))
-            problems.push_back(name + ": cannot be written");
-    }
-    return problems;
+    return files;
 }
 
 }  // namespace content

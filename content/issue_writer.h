@@ -1,8 +1,7 @@
-// Writing an issue out as a folder of the layout the reader takes, so that an editor starts from an issue
-// that works. Reading the folder back gives the same issue.
+// An issue as the files of a folder of the layout the reader takes, so that an editor starts from an
+// issue that works. Reading the files back gives the same issue.
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,8 +9,11 @@
 
 namespace content {
 
-// Makes the folder, which must not exist or be empty; returns the problems, each "FILE: what", with FILE
-// inside the folder (or "." for the folder itself).
-std::vector<std::string> writeIssue(const Issue& issue, const std::filesystem::path& folder);
+struct IssueFile {
+    std::string path;  // inside the folder; articles/ is the only folder in it
+    std::string bytes;
+};
+
+std::vector<IssueFile> issueFiles(const Issue& issue);
 
 }  // namespace content

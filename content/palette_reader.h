@@ -18,6 +18,11 @@ struct Palettes {
 
 inline constexpr const char* PaletteFile = "palettes.txt";
 
-Palettes parsePalettes(const Bytes& bytes);
+// The picture whose own colours a palettes.txt may take as its initial palette.
+inline constexpr const char* PictureSource = "background.png";
+
+// Refuses every line that breaks the form. A line "initial from background.png" leaves the initial
+// palette to the picture's colours and sets *initialFromPicture; without a place to say so, it is refused.
+Palettes parsePalettes(const Bytes& bytes, bool* initialFromPicture = nullptr);
 
 }  // namespace content

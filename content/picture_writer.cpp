@@ -18,6 +18,11 @@ Bytes encodeBackground(const Bytes& planes, const display::DacPalette& palette) 
     image.height = Height;
     image.colours = platform::PngImage::Colours::Indexed;
     image.bitDepth = 4;
+    image.comment =
+        "The issue's background picture: 640 x 480, its colours those of the initial palette in palettes.txt "
+        "(or written there as \"initial from background.png\"). Inside the text window (x 80-639, y 8-421) only "
+        "bit 0 of a colour's index shows. The six buttons, y 446-473: MAIN x 62-104, MUSIC 116-156, "
+        "PALETTE CHANGE 169-211, SAVE 223-263, PRINT 274-316, QUIT 328-368.";
     for (size_t i = 0; i < Colours * 3; i += 3) {
         image.palette.push_back({platform::dacTo8Bit(palette[i]), platform::dacTo8Bit(palette[i + 1]),
                                  platform::dacTo8Bit(palette[i + 2])});

@@ -1,8 +1,10 @@
 #include "content/text_file.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 
-#include "content/content_error.h"
+#include "content/text_encoding.h"
 #include "devices/files.h"
 
 namespace content {
@@ -11,14 +13,37 @@ namespace {
 // No file of an issue comes near this; a larger one is refused before it fills the memory.
 constexpr size_t MaxFileBytes = 16 << 20;
 
+// Why a file could not be opened, as its maker would put it.
+std::string openProblem(int error) {
+    switch (error) {
+    case platform::NotRegularFile:
+        return "not a regular file";
+    case ENOENT:
+        return "does not exist";
+    case ELOOP:
+        return "is a symbolic link loop";
+    case ENOTDIR:
+        return "cannot be reached: a file stands where a folder of its path must be";
+    case EACCES:
+        return "cannot be read (permission denied)";
+    default:
+        return "cannot be read";
+    }
+}
+
 }  // namespace
 
 Bytes readDataFile(const std::filesystem::path& dataDir, const std::string& relativePath) {
     int error = 0;
-    const int fd = platform::openRegularFile((dataDir / relativePath).c_str(), error);
+    const std::filesystem::path file = dataDir / relativePath;
+    const int fd = platform::openRegularFile(file.c_str(), error);
     if (fd < 0) {
-        throw ContentError(
-            located(relativePath, 0, error == platform::NotRegularFile ? "not a regular file" : "cannot be read"));
+        if (error == ENOENT && platform::nameTaken(file.c_str())) {
+            throw ContentError(located(relativePath, 0, "is a symbolic link to nothing"));
+        }
+        const std::string problem = located(relativePath, 0, openProblem(error));
+        if (error == ENOENT) throw MissingFile(problem);
+        throw ContentError(problem);
     }
     Bytes bytes;
     uint8_t block[65536];
@@ -38,26 +63,47 @@ Bytes readDataFile(const std::filesystem::path& dataDir, const std::string& rela
     return bytes;
 }
 
+Bytes readShownText(const std::filesystem::path& dataDir, const std::string& relativePath) {
+    return codePage437Text(relativePath, readDataFile(dataDir, relativePath));
+}
+
+Bytes readTextFile(const std::filesystem::path& dataDir, const std::string& relativePath) {
+    Bytes bytes = readDataFile(dataDir, relativePath);
+    if (hasByteOrderMark(bytes)) bytes.erase(bytes.begin(), bytes.begin() + 3);
+    return bytes;
+}
+
 int countLineFeeds(const Bytes& bytes, size_t limit) {
     const auto end = bytes.begin() + static_cast<std::ptrdiff_t>(std::min(limit, bytes.size()));
     return static_cast<int>(std::count(bytes.begin(), end, uint8_t{'\n'}));
 }
 
+int editorLines(const Bytes& bytes) {
+    const int feeds = countLineFeeds(bytes, bytes.size());
+    return bytes.empty() || bytes.back() == '\n' ? feeds : feeds + 1;
+}
+
 void checkShownText(const std::string& relativePath, const Bytes& bytes) {
+    Problems problems;
     int line = 1;
+    bool lineFaulty = false;  // one problem a line is enough
+    const auto refuse = [&](const char* what) {
+        if (!lineFaulty) problems.add(located(relativePath, line, what));
+        lineFaulty = true;
+    };
     for (size_t i = 0; i < bytes.size(); ++i) {
         const uint8_t byte = bytes[i];
-        if (byte == 0xFF) throw ContentError(located(relativePath, line, "byte 0xFF"));
+        if (byte == 0xFF) refuse("byte 0xFF");
         const bool strayLineFeed = byte == '\n' && (i == 0 || bytes[i - 1] != '\r');
         const bool strayReturn = byte == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n');
-        if (strayLineFeed || strayReturn) {
-            throw ContentError(located(relativePath, line, "line not ended by CR LF"));
+        if (strayLineFeed || strayReturn) refuse("line not ended by CR LF");
+        if (byte == '\n') {
+            ++line;
+            lineFaulty = false;
         }
-        if (byte == '\n') ++line;
     }
-    if (bytes.empty() || bytes.back() != '\n') {
-        throw ContentError(located(relativePath, line, "line not ended by CR LF"));
-    }
+    if (bytes.empty() || bytes.back() != '\n') refuse("line not ended by CR LF");
+    problems.refuseAny();
 }
 
 std::vector<std::string> splitLines(const Bytes& bytes) {
@@ -88,6 +134,24 @@ std::string trimmed(const std::string& text) {
 std::string located(const std::string& relativePath, int line, const std::string& what) {
     if (line == 0) return relativePath + ": " + what;
     return relativePath + ":" + std::to_string(line) + ": " + what;
+}
+
+std::string quoted(const std::string& text) {
+    std::string result = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            result += '\\';
+            result += c;
+        } else if (byte < 0x20 || byte >= 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+            result += escape;
+        } else {
+            result += c;
+        }
+    }
+    return result + "\"";
 }
 
 }  // namespace content

@@ -20,7 +20,11 @@ struct CommandLine {
 };
 
 // Parses the arguments into `line`; returns the exit code when the program ends here: 0 after --help or
-// --version, 2 after a one-line message and the usage hint for an unknown option or a bad value.
+// --version (1 when their text could not be written), 2 after a one-line message and the usage hint for
+// an unknown option or a bad value (an empty folder name, a scale that is not a plain whole number).
 std::optional<int> parseCommandLine(int argc, const char* const* argv, CommandLine& line);
+
+// Whether everything printed on standard output reached it; says why not on standard error.
+bool outputWritten();
 
 }  // namespace core

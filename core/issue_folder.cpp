@@ -1,6 +1,8 @@
 #include "core/issue_folder.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -11,51 +13,118 @@
 #include "content/issue_writer.h"
 #include "core/tunes.h"
 #include "devices/dos_files.h"
+#include "devices/folders.h"
 
 namespace core {
 namespace {
 
-void tell(const std::filesystem::path& folder, const std::vector<std::string>& problems) {
+namespace fs = std::filesystem;
+
+void tell(const fs::path& folder, const std::vector<std::string>& problems) {
     for (const std::string& problem : problems)
         std::fprintf(stderr, "%s\n", content::inFolder(folder, problem).c_str());
 }
 
-// The tunes of the folder (the current one when empty) copied into `to`; the names of those not found.
-std::vector<std::string> copyTunes(const std::filesystem::path& from, const std::filesystem::path& to) {
+std::string reason(int error) {
+    switch (error) {
+    case platform::NotFolder:
+        return "not a folder";
+    case platform::FolderNotEmpty:
+        return "not empty, so not written into";
+    default:
+        return std::generic_category().message(error);
+    }
+}
+
+// The tune file of the folder as the sound kit finds it (in any letter case).
+std::string tuneIn(const fs::path& folder, const char* name) {
+    return platform::resolveDosName(folder.empty() ? name : (folder / name).string());
+}
+
+// A problem for each tune the sound kit would refuse when it plays the folder's issue, in its own words.
+std::vector<std::string> tuneProblems(const fs::path& folder) {
     std::vector<std::string> problems;
     for (const music::Tune& tune : music::TuneTable) {
-        const std::string source =
-            platform::resolveDosName(from.empty() ? tune.fileName : (from / tune.fileName).string());
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(source, error)) continue;  // a folder may do without its tunes
-        std::filesystem::copy_file(source, to / tune.fileName, error);
-        if (error) problems.push_back(std::string(tune.fileName) + ": cannot be written");
+        const music::SoundError error = music::soundCheckModule(tuneIn(folder, tune.fileName).c_str(), tune.player);
+        if (error != music::SoundError::Ok) {
+            problems.push_back(std::string(tune.fileName) + ": " + music::soundErrorText(error));
+        }
     }
     return problems;
 }
 
+// Where the tunes come from: the folder of the issue exported, the current folder, the installation's.
+std::vector<fs::path> tuneSources(const std::optional<fs::path>& from) {
+    std::vector<fs::path> sources;
+    if (from) sources.push_back(*from);
+    sources.emplace_back();
+    const std::string program = platform::programFolder();
+    if (!program.empty()) sources.push_back(fs::path(program) / DISKMAG_TUNES_FROM_BIN);
+    return sources;
+}
+
+// The issue's files and its tunes written into the new folder `made`; the problems, none when whole.
+std::vector<std::string> fillFolder(const content::Issue& issue, const std::optional<fs::path>& from,
+                                    const fs::path& made) {
+    if (std::vector<std::string> problems = writeIssueFiles(issue, made); !problems.empty()) return problems;
+    const std::vector<fs::path> sources = tuneSources(from);
+    for (const music::Tune& tune : music::TuneTable) {
+        int error = ENOENT;
+        for (size_t i = 0; i < sources.size() && error == ENOENT; ++i) {
+            error = platform::copyToNewFile(tuneIn(sources[i], tune.fileName).c_str(), (made / tune.fileName).c_str());
+        }
+        if (error == ENOENT) {
+            std::string places;
+            for (size_t i = 0; i < sources.size(); ++i) {
+                places += i == 0 ? "" : i + 1 == sources.size() ? " nor in " : ", ";
+                places += sources[i].empty() ? "the current folder" : sources[i].lexically_normal().string();
+            }
+            return {std::string(tune.fileName) + ": not found in " + places};
+        }
+        if (error) return {std::string(tune.fileName) + ": cannot be written (" + reason(error) + ")"};
+    }
+    return {};
+}
+
 }  // namespace
 
-bool showIssueFolder(const std::filesystem::path& folder) {
-    content::IssueReading reading = content::readIssue(folder);
-    if (!reading.problems.empty()) {
-        tell(folder, reading.problems);
-        return false;
+std::vector<std::string> writeIssueFiles(const content::Issue& issue, const fs::path& folder) {
+    if (const int error = platform::makeFolder(folder.c_str()); error && error != EEXIST)
+        return {".: " + reason(error)};
+    if (const int error = platform::makeFolder((folder / "articles").c_str())) return {"articles: " + reason(error)};
+    for (const content::IssueFile& file : content::issueFiles(issue)) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(file.bytes.data());
+        if (const int error = platform::writeNewFile((folder / file.path).c_str(), bytes, file.bytes.size())) {
+            return {file.path + ": cannot be written (" + reason(error) + ")"};
+        }
     }
+    return {};
+}
+
+bool showIssueFolder(const fs::path& folder) {
+    content::IssueReading reading = content::readIssue(folder);
+    tell(folder, reading.problems);
+    tell(folder, reading.warnings);
+    if (!reading.problems.empty()) return false;
     content::bringIn(std::move(reading.issue));
     music::setTuneFolder(folder.string());
     return true;
 }
 
-int checkIssueFolder(const std::filesystem::path& folder) {
-    const content::IssueReading reading = content::readIssue(folder);
+int checkIssueFolder(const fs::path& folder, Tunes tunes) {
+    content::IssueReading reading = content::readIssue(folder);
+    const bool folderThere = reading.problems.empty() || reading.problems.front().compare(0, 2, ".:") != 0;
+    if (tunes == Tunes::Checked && folderThere) {
+        for (std::string& problem : tuneProblems(folder)) reading.problems.push_back(std::move(problem));
+    }
     tell(folder, reading.problems);
+    tell(folder, reading.warnings);
     if (!reading.problems.empty()) return 1;
     std::printf("%s: %s\n", folder.string().c_str(), content::issueSummary(reading.issue).c_str());
     return 0;
 }
 
-int exportIssue(const std::optional<std::filesystem::path>& from, const std::filesystem::path& to) {
+int exportIssue(const std::optional<fs::path>& from, const fs::path& to) {
     content::IssueReading reading;
     if (from) {
         reading = content::readIssue(*from);
@@ -64,8 +133,21 @@ int exportIssue(const std::optional<std::filesystem::path>& from, const std::fil
     } else {
         reading.issue = content::builtinIssue();
     }
-    std::vector<std::string> problems = content::writeIssue(reading.issue, to);
-    if (problems.empty()) problems = copyTunes(from.value_or(std::filesystem::path()), to);
+    // Written whole beside its place first, so that an interrupted export leaves the name as it was.
+    if (const int error = platform::checkFolderPlace(to.c_str())) {
+        tell(to, {".: " + reason(error)});
+        return 1;
+    }
+    std::string made;
+    if (const int error = platform::makeFolderBeside(to.c_str(), made)) {
+        tell(to, {".: cannot be made (" + reason(error) + ")"});
+        return 1;
+    }
+    std::vector<std::string> problems = fillFolder(reading.issue, from, made);
+    if (problems.empty()) {
+        if (const int error = platform::moveFolderInto(made.c_str(), to.c_str())) problems = {".: " + reason(error)};
+    }
+    if (!problems.empty()) platform::removeFolder(made.c_str());
     tell(to, problems);
     return problems.empty() ? 0 : 1;
 }

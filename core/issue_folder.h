@@ -4,6 +4,10 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
+
+#include "content/issue.h"
 
 namespace core {
 
@@ -11,11 +15,21 @@ namespace core {
 // the problems told) when it is not.
 bool showIssueFolder(const std::filesystem::path& folder);
 
-// 0 with a summary on standard output when the folder is good, 1 with its problems when not.
-int checkIssueFolder(const std::filesystem::path& folder);
+// Whether a check takes in the folder's tunes, or leaves them to whoever supplies the missing ones.
+enum class Tunes { Checked, LeftOut };
 
-// Writes the built-in issue, or the one of the folder `from`, into a new folder `to`, with the tunes found
-// beside it (in `from`, else the current folder). 0 when written, 1 when not, 2 when `from` is refused.
+// 0 with a summary on standard output when the folder is good, 1 with its problems when not; the tunes
+// are checked as the sound kit would take them. Warnings go to standard error either way.
+int checkIssueFolder(const std::filesystem::path& folder, Tunes tunes = Tunes::Checked);
+
+// The issue's files (no tunes) written into the folder, made when missing; the problems, each "FILE: what"
+// inside it, none when every file is written.
+std::vector<std::string> writeIssueFiles(const content::Issue& issue, const std::filesystem::path& folder);
+
+// Writes the built-in issue, or the one of the folder `from`, as a new folder `to` (missing, or an empty
+// folder), with the tunes (from `from`, else the current folder, else the installation). The folder is
+// made under a temporary name beside `to` and renamed to it when complete. 0 when written, 1 when not,
+// 2 when `from` is refused.
 int exportIssue(const std::optional<std::filesystem::path>& from, const std::filesystem::path& to);
 
 }  // namespace core

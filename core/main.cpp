@@ -20,7 +20,10 @@
 int main(int argc, char** argv) {
     core::CommandLine line;
     if (const auto exitCode = core::parseCommandLine(argc, argv, line)) return *exitCode;
-    if (line.checkDir) return core::checkIssueFolder(*line.checkDir);
+    if (line.checkDir) {
+        const int checked = core::checkIssueFolder(*line.checkDir);
+        return core::outputWritten() ? checked : 1;
+    }
     if (line.exportDir) return core::exportIssue(line.issueDir, *line.exportDir);
     if (line.publishTo)
         return core::publishIssue(line.issueDir, *line.publishTo, line.pageDir.value_or(core::installedPage()));

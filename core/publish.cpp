@@ -12,7 +12,6 @@
 #include "content/builtin_issue.h"
 #include "content/content_error.h"
 #include "content/issue_reader.h"
-#include "content/issue_writer.h"
 #include "content/text_file.h"
 #include "core/issue_folder.h"
 #include "core/issue_pack.h"
@@ -168,7 +167,7 @@ private:
 }  // namespace
 
 int publishIssue(const std::optional<fs::path>& from, const fs::path& target, const fs::path& page) {
-    if (from && checkIssueFolder(*from) != 0) return 1;
+    if (from && checkIssueFolder(*from, Tunes::LeftOut) != 0) return 1;  // the page has the tunes it lacks
     try {
         std::optional<Scratch> scratch;
         fs::path folder;
@@ -180,7 +179,7 @@ int publishIssue(const std::optional<fs::path>& from, const fs::path& target, co
             scratch.emplace();
             name = BuiltInName;
             folder = scratch->path() / name;
-            const std::vector<std::string> problems = content::writeIssue(content::builtinIssue(), folder);
+            const std::vector<std::string> problems = writeIssueFiles(content::builtinIssue(), folder);
             if (!problems.empty()) throw std::runtime_error(content::inFolder(folder, problems[0]));
         }
         const PageFiles built = readPage(page);

@@ -12,19 +12,20 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace platform {
 
 namespace {
 
-int writeAll(int fd, const uint8_t* bytes, uint32_t count) {
+int writeAll(int fd, const uint8_t* bytes, size_t count) {
     while (count > 0) {
         const ssize_t written = ::write(fd, bytes, count);
         if (written < 0 && errno == EINTR) continue;
         if (written < 0) return errno;
         if (written == 0) return ENOSPC;
         bytes += written;
-        count -= static_cast<uint32_t>(written);
+        count -= static_cast<size_t>(written);
     }
     return 0;
 }
@@ -182,6 +183,32 @@ int replaceFile(const char* name, const uint8_t* bytes, uint32_t count) {
     const int error = writeReplacement(name, bytes, count, target, true);
     if (error != ENOENT && error != EOPNOTSUPP && error != EISDIR && error != EINVAL) return error;
     return writeReplacement(name, bytes, count, target, false);  // no unnamed files here
+}
+
+bool nameTaken(const char* name) {
+    struct stat status;
+    return ::lstat(name, &status) == 0;
+}
+
+int writeNewFile(const char* name, const uint8_t* bytes, size_t count) {
+    const int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return errno;
+    int error = writeAll(fd, bytes, count);
+    if (!error && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && !error) error = errno;
+    return error;
+}
+
+int copyToNewFile(const char* from, const char* to) {
+    int error = 0;
+    const int fd = openRegularFile(from, error);
+    if (fd < 0) return error;
+    std::vector<uint8_t> bytes;
+    uint8_t block[65536];
+    for (long got; (got = readFile(fd, block, sizeof block, error)) > 0;) bytes.insert(bytes.end(), block, block + got);
+    closeFile(fd);
+    if (error) return error;
+    return writeNewFile(to, bytes.data(), bytes.size());
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 // waits on a FIFO or a device that stands under a file's name.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace platform {
@@ -23,5 +24,14 @@ void closeFile(int fd);
 // that may be written passes its permission bits on to its replacement. A symbolic link of that name is
 // replaced, not followed. A write that stops short counts as ENOSPC.
 int replaceFile(const char* name, const uint8_t* bytes, uint32_t count);
+
+// Whether anything at all stands under the name, a symbolic link to nothing too.
+bool nameTaken(const char* name);
+
+// Writes a new file, which must not be there yet, and forces it to the disk.
+int writeNewFile(const char* name, const uint8_t* bytes, size_t count);
+
+// Copies a regular file to a new one (see writeNewFile).
+int copyToNewFile(const char* from, const char* to);
 
 }  // namespace platform

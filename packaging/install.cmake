@@ -56,7 +56,6 @@ foreach(page IN ITEMS diskmag.6 diskmag-launcher.6 viewer-replay.1)
 endforeach()
 
 # The launcher finds the tunes from its own folder, so the path between the two is all it is told.
-file(RELATIVE_PATH DISKMAG_TUNES_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/diskmag)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/diskmag-launcher ${DISKMAG_PACKAGING_OUT}/diskmag-launcher @ONLY)
 
 # Everything the install copies is made by the default build, the tunes included.

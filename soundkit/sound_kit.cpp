@@ -159,20 +159,36 @@ void soundInit() {
     }
 }
 
-ModuleHandle soundLoadModule(const char* fileName, Player player, void (*)()) {
-    std::unique_ptr<platform::ModulePlayer> module;
+namespace {
+
+// The module of the file, loaded as soundLoadModule loads it, or the error that stopped it.
+SoundError loadModuleFile(const char* fileName, Player player, std::unique_ptr<platform::ModulePlayer>& module) {
     try {
         std::vector<uint8_t> bytes;
         const SoundError read = readWholeFile(fileName, bytes);
-        if (read != SoundError::Ok) fail(read);
+        if (read != SoundError::Ok) return read;
         const SoundError checked = checkModule(bytes, player);
-        if (checked != SoundError::Ok) fail(checked);
+        if (checked != SoundError::Ok) return checked;
         module = std::make_unique<platform::ModulePlayer>();
-        if (!module->ready()) fail(SoundError::OutOfConventionalMemory);
-        if (!module->load(bytes)) fail(SoundError::InvalidModuleFile);
+        if (!module->ready()) return SoundError::OutOfConventionalMemory;
+        if (!module->load(bytes)) return SoundError::InvalidModuleFile;
     } catch (const std::bad_alloc&) {
-        fail(SoundError::OutOfConventionalMemory);
+        return SoundError::OutOfConventionalMemory;
     }
+    return SoundError::Ok;
+}
+
+}  // namespace
+
+SoundError soundCheckModule(const char* fileName, Player player) {
+    std::unique_ptr<platform::ModulePlayer> module;
+    return loadModuleFile(fileName, player, module);
+}
+
+ModuleHandle soundLoadModule(const char* fileName, Player player, void (*)()) {
+    std::unique_ptr<platform::ModulePlayer> module;
+    const SoundError loaded = loadModuleFile(fileName, player, module);
+    if (loaded != SoundError::Ok) fail(loaded);
     // Loaded and checked in full: only now may the output's thread come to see it.
     const ModuleHandle handle = kit.nextHandle++;
     kit.modules.emplace(handle, std::move(module));

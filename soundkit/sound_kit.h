@@ -1,9 +1,12 @@
 // The sound kit, stood in for: the sound configuration and its file "midas.cfg", the set-up screen,
 // the output device, and module loading and playing. Every failure ends the process through
-// soundFatalExit with "MIDAS Error: " and the text of the error's code; no operation returns an error.
+// soundFatalExit with "MIDAS Error: " and the text of the error's code; no operation returns an error,
+// save the check of a module file that the issue checker asks for.
 #pragma once
 
 #include <cstdint>
+
+#include "soundkit/sound_errors.h"
 
 namespace music {
 
@@ -30,6 +33,9 @@ void soundLoadConfig(const char* fileName);
 int16_t soundConfigure();
 void soundSaveConfig(const char* fileName);
 void soundInit();
+// What soundLoadModule would make of the file, without loading it for play: Ok, or the error it would end
+// the program with (a missing file, one not of the player's format, a damaged one).
+SoundError soundCheckModule(const char* fileName, Player player);
 ModuleHandle soundLoadModule(const char* fileName, Player player, void (*sampleCallback)() = nullptr);
 void soundPlayModule(ModuleHandle module, int extraChannels);
 void soundStopModule(ModuleHandle module);

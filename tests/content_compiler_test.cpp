@@ -8,12 +8,14 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "content/content_error.h"
 #include "content/issue_reader.h"
+#include "devices/scanout.h"
 #include "png_fixture.h"
 #include "tools/content_compiler/content_compiler.h"
 
@@ -101,6 +103,21 @@ std::string pointerText(const std::vector<std::string>& rows) {
     return text;
 }
 
+// A test picture in the initial palette's colours, as an image program shows them.
+PngPicture testPicture() {
+    PngPicture picture;
+    std::istringstream initial(PaletteText.substr(PaletteText.find("initial ") + 8));
+    for (int colour = 0; colour < 16; ++colour) {
+        int red = 0, green = 0, blue = 0;
+        char comma = 0;
+        initial >> red >> comma >> green >> comma >> blue;
+        picture.colours.push_back({platform::dacTo8Bit(static_cast<uint8_t>(red)),
+                                   platform::dacTo8Bit(static_cast<uint8_t>(green)),
+                                   platform::dacTo8Bit(static_cast<uint8_t>(blue))});
+    }
+    return picture;
+}
+
 // The test picture: a few known pixels on colour 0.
 int knownPixel(png_uint_32 x, png_uint_32 y) {
     if (x == 0 && y == 0) return 5;
@@ -126,7 +143,7 @@ DataSet validDataSet() {
     data["textfont.txt"] = fontText(256);
     data["palettes.txt"] = PaletteText;
     data["pointer.txt"] = pointerText(PointerRows);
-    PngPicture picture;
+    PngPicture picture = testPicture();
     picture.pixel = knownPixel;
     data["background.png"] = encodePng(picture);
     return data;
@@ -240,13 +257,13 @@ TEST_P(BrokenContent, IsRefusedWithItsMessage) {
 
 const ContentCase DirectoryCases[] = {
     {"SixteenNames", [](DataSet& d) { replaceOnce(d["directory.txt"], "balls.doc\r\n", ""); },
-     "directory.txt: 16 articles, must be 17"},
+     "directory.txt:17: 16 articles, must be 17 (this is the last)"},
     {"EighteenNames",
      [](DataSet& d) {
          d["directory.txt"] += "extra.doc\r\n";
          d["articles/extra.doc"] = article(100);
      },
-     "directory.txt: 18 articles, must be 17"},
+     "directory.txt:19: an article more than the issue's 17 (the last to keep is on line 18)"},
     {"NameOverTwelveCharacters", [](DataSet& d) { setDirectoryLine(d, 2, "helpmeplease.doc"); },
      "directory.txt:2: \"helpmeplease.doc\" is longer than 12 characters"},
     {"UpperCaseName", [](DataSet& d) { setDirectoryLine(d, 3, "Edito.doc"); },
@@ -261,7 +278,7 @@ const ContentCase DirectoryCases[] = {
      "directory.txt:7: articles/media.doc does not exist"},
     {"NameListedTwice", [](DataSet& d) { setDirectoryLine(d, 17, "help.doc"); },
      "directory.txt:17: \"help.doc\" is listed twice (first on line 2)"},
-    {"DirectoryMissing", [](DataSet& d) { d.erase("directory.txt"); }, "directory.txt: cannot be read"},
+    {"DirectoryMissing", [](DataSet& d) { d.erase("directory.txt"); }, "directory.txt: does not exist"},
 };
 INSTANTIATE_TEST_SUITE_P(Directory, BrokenContent, testing::ValuesIn(DirectoryCases),
                          [](const auto& info) { return info.param.name; });
@@ -270,7 +287,7 @@ const ContentCase ArticleCases[] = {
     {"OverMaximumSize", [](DataSet& d) { d["articles/tp5_res.doc"] = article(10000); },
      "articles/tp5_res.doc: 10000 bytes, more than 9999"},
     {"FewerThan24Lines", [](DataSet& d) { d["articles/vote.doc"] = repeated("text\r\n", 19); },
-     "articles/vote.doc: 20 lines, fewer than 24"},
+     "articles/vote.doc:19: 19 lines, fewer than 23"},
     {"LineFeedWithoutReturn",
      [](DataSet& d) { d["articles/edito.doc"] = repeated("x\r\n", 11) + "text\n" + repeated("x\r\n", 20); },
      "articles/edito.doc:12: line not ended by CR LF"},
@@ -290,7 +307,7 @@ const ContentCase ArticleCases[] = {
      [](DataSet& d) {
          for (const std::string& name : ArticleNames) d["articles/" + name] = article(3855);
      },
-     "text store: 65536 bytes, must be below 65536"},
+     "articles/help.doc: the largest article; all articles together are 65535 bytes, must be below 65535"},
 };
 INSTANTIATE_TEST_SUITE_P(Articles, BrokenContent, testing::ValuesIn(ArticleCases),
                          [](const auto& info) { return info.param.name; });
@@ -315,32 +332,37 @@ std::string fullMenu(int lineFeeds) {
 const ContentCase MenuCases[] = {
     {"OverMaximumSize", [](DataSet& d) { d["menu.txt"] += std::string(2047 - d["menu.txt"].size(), ' ') + "\r\n"; },
      "menu.txt: 2049 bytes, more than 2048"},
-    {"Over108Lines", [](DataSet& d) { d["menu.txt"] += repeated("\r\n", 68); }, "menu.txt: 109 lines, more than 108"},
-    {"Over108LinesWhenFull", [](DataSet& d) { d["menu.txt"] = fullMenu(109); }, "menu.txt: 109 lines, more than 108"},
+    {"Over108Lines", [](DataSet& d) { d["menu.txt"] += repeated("\r\n", 68); },
+     "menu.txt:108: 108 lines, more than 107"},
+    {"Over108LinesWhenFull", [](DataSet& d) { d["menu.txt"] = fullMenu(109); },
+     "menu.txt:108: 108 lines, more than 107"},
     {"LineFeedWithoutReturn", [](DataSet& d) { d["menu.txt"] = "\tThe issue\r\n\r\n\n" + d["menu.txt"]; },
      "menu.txt:3: line not ended by CR LF"},
     {"ByteFF", [](DataSet& d) { replaceOnce(d["menu.txt"], "Entry 0", "Entry \xFF"); }, "menu.txt:12: byte 0xFF"},
     {"LastLineUnended", [](DataSet& d) { d["menu.txt"] += "end"; }, "menu.txt:41: line not ended by CR LF"},
     {"SixteenEntries", [](DataSet& d) { replaceOnce(d["menu.txt"], "  Entry 3", "\tEntry 3"); },
-     "menu.txt: 16 entries, must be 17"},
+     "menu.txt:29: 16 entries, must be 17 (this is the last)"},
     {"EighteenEntries", [](DataSet& d) { replaceOnce(d["menu.txt"], "\tMore", "More"); },
-     "menu.txt: 18 entries, must be 17"},
+     "menu.txt:29: 18 entries, must be 17 (this is the first one more)"},
     {"EntryAboveBand", [](DataSet& d) { d["menu.txt"] = menuWithEntryAt(40, 10); },
      "menu.txt:11: entry above the band (first reachable line is 12)"},
     {"EntryNotReachingBand", [](DataSet& d) { d["menu.txt"] = menuWithEntryAt(66, 59); },
      "menu.txt:60: entry does not reach the band (last reachable line is 55)"},
-    {"MenuMissing", [](DataSet& d) { d.erase("menu.txt"); }, "menu.txt: cannot be read"},
+    {"MenuMissing", [](DataSet& d) { d.erase("menu.txt"); }, "menu.txt: does not exist"},
 };
 INSTANTIATE_TEST_SUITE_P(Menu, BrokenContent, testing::ValuesIn(MenuCases),
                          [](const auto& info) { return info.param.name; });
 
 const ContentCase FontCases[] = {
-    {"TooFewGlyphs", [](DataSet& d) { d["font.txt"] = fontText(254); }, "font.txt: 254 glyphs, must be 255 of 8 x 16"},
-    {"TooManyGlyphs", [](DataSet& d) { d["font.txt"] = fontText(256); }, "font.txt: 256 glyphs, must be 255 of 8 x 16"},
+    {"TooFewGlyphs", [](DataSet& d) { d["font.txt"] = fontText(254); },
+     "font.txt:4556: 254 glyphs, must be 255 of 8 x 16"},
+    {"TooManyGlyphs", [](DataSet& d) { d["font.txt"] = fontText(256); },
+     "font.txt:4592: 256 glyphs, must be 255 of 8 x 16"},
     {"TextFontTooFewGlyphs", [](DataSet& d) { d["textfont.txt"] = fontText(255); },
-     "textfont.txt: 255 glyphs, must be 256 of 8 x 16"},
+     "textfont.txt:4574: 255 glyphs, must be 256 of 8 x 16"},
     {"CodeOutOfOrder", [](DataSet& d) { replaceLine(d["font.txt"], 20, "glyph 0x02"); },
-     "font.txt:20: glyph 0x02 out of order, expected 0x01"},
+     "font.txt:20: glyph 0x02 out of order, expected 0x01\n"
+     "font.txt:38: glyph 0x02 out of order, expected 0x03"},
     {"BadHeader", [](DataSet& d) { replaceLine(d["font.txt"], 290, "glyph 16"); },
      "font.txt:290: expected \"glyph 0xNN\""},
     {"CodeRunningOn", [](DataSet& d) { replaceLine(d["font.txt"], 290, "glyph 0x10a"); },
@@ -381,9 +403,9 @@ const ContentCase PaletteCases[] = {
     {"PaletteMissing", [](DataSet& d) { eraseLine(d["palettes.txt"], 5); }, "palettes.txt: paletteC missing"},
     {"RegistersMissing", [](DataSet& d) { eraseLine(d["palettes.txt"], 6); }, "palettes.txt: registers missing"},
     {"UnknownName", [](DataSet& d) { replaceOnce(d["palettes.txt"], "paletteB", "paletteD"); },
-     "palettes.txt:4: unknown name \"paletteD\""},
+     "palettes.txt:4: unknown name \"paletteD\"\npalettes.txt: paletteB missing"},
     {"NameTwice", [](DataSet& d) { replaceOnce(d["palettes.txt"], "paletteB", "paletteA"); },
-     "palettes.txt:4: paletteA given twice (first on line 3)"},
+     "palettes.txt:4: paletteA given twice (first on line 3)\npalettes.txt: paletteB missing"},
 };
 INSTANTIATE_TEST_SUITE_P(Palettes, BrokenContent, testing::ValuesIn(PaletteCases),
                          [](const auto& info) { return info.param.name; });
@@ -393,8 +415,9 @@ const ContentCase PointerCases[] = {
      [](DataSet& d) {
          d["pointer.txt"] = pointerText({PointerRows.begin(), PointerRows.end() - 1});
      },
-     "pointer.txt: 15 rows, must be 16"},
-    {"SeventeenRows", [](DataSet& d) { d["pointer.txt"] += "................\n"; }, "pointer.txt: 17 rows, must be 16"},
+     "pointer.txt:16: 15 rows, must be 16"},
+    {"SeventeenRows", [](DataSet& d) { d["pointer.txt"] += "................\n"; },
+     "pointer.txt:18: 17 rows, must be 16"},
     {"ShortRow", [](DataSet& d) { replaceLine(d["pointer.txt"], 5, "KWWK"); },
      "pointer.txt:5: row must be 16 characters of 'K', 'W' or '.'"},
     {"OtherCharacter", [](DataSet& d) { replaceLine(d["pointer.txt"], 9, "KWWWWWBK........"); },
@@ -418,18 +441,18 @@ const ContentCase PictureCases[] = {
      "background.png: not a palette-indexed PNG"},
     {"ColourIndex16",
      [](DataSet& d) {
-         PngPicture picture;
+         PngPicture picture = testPicture();
          picture.bitDepth = 8;
          picture.paletteSize = 17;
          picture.pixel = [](png_uint_32 x, png_uint_32 y) { return x == 320 && y == 200 ? 16 : 3; };
          d["background.png"] = encodePng(picture);
      },
-     "background.png: more than 16 colours"},
+     "background.png: colour 16 (59,59,59) at x 320, y 200 is not one of palettes.txt's initial colours"},
     {"NotAPng", [](DataSet& d) { d["background.png"] = "GIF89a, not a picture of ours"; },
      "background.png: not a PNG file"},
     {"Truncated", [](DataSet& d) { d["background.png"].resize(d["background.png"].size() / 2); },
      "background.png: damaged PNG (file ends early)"},
-    {"PictureMissing", [](DataSet& d) { d.erase("background.png"); }, "background.png: cannot be read"},
+    {"PictureMissing", [](DataSet& d) { d.erase("background.png"); }, "background.png: does not exist"},
 };
 INSTANTIATE_TEST_SUITE_P(Picture, BrokenContent, testing::ValuesIn(PictureCases),
                          [](const auto& info) { return info.param.name; });
@@ -455,7 +478,7 @@ const ContentCase LimitCases[] = {
     {"EntryOnLastReachableLine", [](DataSet& d) { d["menu.txt"] = menuWithEntryAt(66, 54); }, "accepted"},
     {"EightBitPicture",
      [](DataSet& d) {
-         PngPicture picture;
+         PngPicture picture = testPicture();
          picture.bitDepth = 8;
          picture.paletteSize = 256;
          picture.pixel = [](png_uint_32 x, png_uint_32) { return static_cast<int>(x % 16); };
@@ -569,9 +592,10 @@ class PictureDepth : public testing::TestWithParam<int> {};
 
 TEST_P(PictureDepth, KnownPixelsLandInTheirPlanes) {
     DataSet data = validDataSet();
-    PngPicture picture;
+    PngPicture picture = testPicture();
     picture.bitDepth = GetParam();
     picture.paletteSize = GetParam() == 1 ? 2 : GetParam() == 2 ? 4 : 16;
+    picture.colours.resize(static_cast<size_t>(picture.paletteSize));
     picture.pixel = [&](png_uint_32 x, png_uint_32 y) { return knownPixel(x, y) & ((1 << picture.bitDepth) - 1); };
     data["background.png"] = encodePng(picture);
     const Content content = readDataSet(data);

@@ -17,9 +17,13 @@
 
 #include "content/builtin_issue.h"
 #include "content/issue_reader.h"
+#include "content/picture_writer.h"
 #include "core/issue_folder.h"
 #include "core/issue_reload.h"
 #include "devices/vga.h"
+#include "hosts/cp437.h"
+#include "hosts/media/png_reader.h"
+#include "hosts/media/png_writer.h"
 #include "png_fixture.h"
 #include "replay.h"
 #include "state/viewer_state.h"
@@ -69,8 +73,9 @@ std::string numberedArticle(int count, const std::string& words) {
     return crlfText(text);
 }
 
-// The built-in issue written out into a folder of the current one.
+// The built-in issue written out into a folder of the current one, with the tunes (put here first).
 fs::path exported(const std::string& name = "issue") {
+    prepareIssueFolder();
     EXPECT_EQ(core::exportIssue(std::nullopt, name), 0);
     return name;
 }
@@ -126,7 +131,56 @@ void walk(ViewerMachine& viewer) {
     viewer.script("2000 close");
 }
 
-TEST(IssueFolder, AnExportedIssueShowsTheSamePixels) {
+// The exported issue as a modern editor saves it: UTF-8, the menu and the palettes with a byte-order mark.
+void savedAsUtf8(const fs::path& issue) {
+    const std::string mark = "\xEF\xBB\xBF";
+    const auto asUtf8 = [](const std::string& text) {
+        return platform::utf8FromCp437Text({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    };
+    for (const auto& file : fs::directory_iterator(issue / "articles")) writeFile(file, asUtf8(readFile(file)));
+    writeFile(issue / "menu.txt", mark + asUtf8(readFile(issue / "menu.txt")));
+    writeFile(issue / "palettes.txt", mark + readFile(issue / "palettes.txt"));
+}
+
+// The picture as an image program may save it again: 8-bit indices, a palette of 256 entries in the
+// other order, the same look.
+void pictureSavedAgain(const fs::path& issue) {
+    const std::string file = readFile(issue / "background.png");
+    const platform::IndexedPng picture =
+        platform::decodeIndexedPng(std::vector<uint8_t>(file.begin(), file.end()), 640, 480);
+    ASSERT_EQ(picture.outcome, platform::IndexedPng::Outcome::Decoded);
+    platform::PngImage image;
+    image.width = 640;
+    image.height = 480;
+    image.colours = platform::PngImage::Colours::Indexed;
+    image.palette.assign(256, {1, 2, 3});
+    for (size_t entry = 0; entry < 16; ++entry) {
+        image.palette[255 - entry] = {picture.palette[entry * 3], picture.palette[entry * 3 + 1],
+                                      picture.palette[entry * 3 + 2]};
+    }
+    for (uint8_t index : picture.indices) image.samples.push_back(static_cast<uint8_t>(255 - index));
+    const std::vector<uint8_t> saved = platform::encodePng(image);
+    writeFile(issue / "background.png", std::string(saved.begin(), saved.end()));
+}
+
+// The initial palette taken from the picture's own colours.
+void initialFromThePicture(const fs::path& issue) {
+    std::string text;
+    for (const std::string& line : fileLines(readFile(issue / "palettes.txt")))
+        text += (line.rfind("initial ", 0) == 0 ? "initial from background.png" : line) + "\n";
+    writeFile(issue / "palettes.txt", text);
+}
+
+struct IssueCopy {
+    std::string name;
+    std::function<void(const fs::path& issue)> change;
+};
+
+std::ostream& operator<<(std::ostream& out, const IssueCopy& copy) { return out << copy.name; }
+
+class ExportedIssueCopy : public testing::TestWithParam<IssueCopy> {};
+
+TEST_P(ExportedIssueCopy, ShowsTheSamePixelsAsTheBuiltInIssue) {
     const std::vector<std::string> shots = {"menu", "article", "page", "menu-down"};
     std::vector<platform::Frame> builtIn;
     {
@@ -136,11 +190,25 @@ TEST(IssueFolder, AnExportedIssueShowsTheSamePixels) {
         for (const std::string& shot : shots) builtIn.push_back(viewer.frame(shot));
     }
     ViewerMachine viewer;
-    viewer.showIssue(exported());
+    const fs::path issue = exported();
+    GetParam().change(issue);
+    const content::IssueReading reading = content::readIssue(issue);
+    ASSERT_EQ(reading.problems, std::vector<std::string>{});
+    EXPECT_TRUE(reading.issue == content::builtinIssue());
+    viewer.showIssue(issue);
     walk(viewer);
     ASSERT_EQ(viewer.run(), 0);
     for (size_t i = 0; i < shots.size(); ++i) EXPECT_EQ(viewer.frame(shots[i]).pixels, builtIn[i].pixels) << shots[i];
 }
+
+const IssueCopy IssueCopies[] = {
+    {"AsExported", [](const fs::path&) {}},
+    {"SavedAsUtf8", savedAsUtf8},
+    {"PictureSavedAgain", pictureSavedAgain},
+    {"InitialFromThePicture", initialFromThePicture},
+};
+INSTANTIATE_TEST_SUITE_P(Copies, ExportedIssueCopy, testing::ValuesIn(IssueCopies),
+                         [](const auto& test) { return test.param.name; });
 
 TEST(IssueFolder, AChangedArticleAndAChangedMenuShowUp) {
     ViewerMachine viewer;
@@ -223,7 +291,7 @@ std::string pictureOf(png_uint_32 width, png_uint_32 height, int colourType, int
 }
 
 const BrokenFolder BrokenFolders[] = {
-    {"MissingFile", [](const fs::path& d) { fs::remove(d / "pointer.txt"); }, "/pointer.txt: cannot be read"},
+    {"MissingFile", [](const fs::path& d) { fs::remove(d / "pointer.txt"); }, "/pointer.txt: does not exist"},
     {"ExtraArticle",
      [](const fs::path& d) {
          writeFile(d / "articles/extra.doc", numberedArticle(30, "x"));
@@ -253,7 +321,68 @@ const BrokenFolder BrokenFolders[] = {
     {"GlyphRowOfTheWrongWidth", [](const fs::path& d) { replaceLine(d / "font.txt", 20, "#########", "\n"); },
      "/font.txt:20: row must be 8 characters of '#' or '.'"},
     {"UnreadableFile", [](const fs::path& d) { fs::permissions(d / "palettes.txt", fs::perms::none); },
-     "/palettes.txt: cannot be read", true},
+     "/palettes.txt: cannot be read (permission denied)", true},
+    {"NulInAName",
+     [](const fs::path& d) { replaceLine(d / "directory.txt", 3, std::string("ed\0ito.doc", 10), "\r\n"); },
+     "/directory.txt:3: \"ed\\x00ito.doc\" is not a lower-case 8.3 name"},
+    {"DirectoryOf200000Names",
+     [](const fs::path& d) {
+         std::string names = readFile(d / "directory.txt");
+         for (int i = 0; i < 200000; ++i) names.append("n").append(std::to_string(i)).append(".doc\r\n");
+         writeFile(d / "directory.txt", names);
+     },
+     "/directory.txt:20: an article more than the issue's 17 (the last to keep is on line 19)"},
+    {"CharacterCodePage437Lacks",
+     [](const fs::path& d) {
+         replaceLine(d / "articles/vote.doc", 4, "The \xE2\x82\xAC charts, \xC3\xA9t\xC3\xA9", "\r\n");
+     },
+     "/articles/vote.doc:4:5: U+20AC is not a character of code page 437"},
+    {"BrokenUtf8AfterAByteOrderMark",
+     [](const fs::path& d) {
+         writeFile(d / "articles/vote.doc",
+                   "\xEF\xBB\xBF" + numberedArticle(2, "x") + "\xC3(\r\n" + numberedArticle(30, "y"));
+     },
+     "/articles/vote.doc:3:1: byte 0xC3 is not UTF-8"},
+    {"EveryBadRowOfAFile",
+     [](const fs::path& d) {
+         replaceLine(d / "pointer.txt", 3, "KK", "\n");
+         replaceLine(d / "pointer.txt", 9, "KWWWWKKKKX......", "\n");
+     },
+     "/pointer.txt:3: row must be 16 characters of 'K', 'W' or '.'\n"
+     "/pointer.txt:9: row must be 16 characters of 'K', 'W' or '.'"},
+    {"HeadingsSavedWithSpacesForTabs",
+     [](const fs::path& d) {
+         std::vector<std::string> menu = fileLines(readFile(d / "menu.txt"));
+         menu[9] = "        " + menu[9].substr(1);  // "\t=== This issue ===" as an editor expanding TABs saves it
+         writeFile(d / "menu.txt", crlfText(menu));
+     },
+     "/menu.txt:10: starts with spaces, so it is an entry (a heading starts with a TAB)\n"
+     "/menu.txt:56: 18 entries, must be 17 (this is the first one more)"},
+    {"PictureInOtherColours",
+     [](const fs::path& d) {
+         PngPicture picture;  // grey levels
+         picture.pixel = [](png_uint_32 x, png_uint_32 y) { return x == 100 && y == 7 ? 3 : 0; };
+         writeFile(d / "background.png", encodePng(picture));
+     },
+     "/background.png: colour 3 (12,12,12) at x 100, y 7 is not one of palettes.txt's initial colours"},
+    {"SymbolicLinkLoop",
+     [](const fs::path& d) {
+         fs::remove(d / "menu.txt");
+         fs::create_symlink("menu.txt", d / "menu.txt");
+     },
+     "/menu.txt: is a symbolic link loop"},
+    {"SymbolicLinkToNothing",
+     [](const fs::path& d) {
+         fs::remove(d / "pointer.txt");
+         fs::create_symlink("pointer.old", d / "pointer.txt");
+     },
+     "/pointer.txt: is a symbolic link to nothing"},
+    {"FolderWhereAFileMustBe",
+     [](const fs::path& d) {
+         fs::remove(d / "font.txt");
+         fs::create_directory(d / "font.txt");
+     },
+     "/font.txt: not a regular file"},
     {"FifoInTheFolder",
      [](const fs::path& d) {
          fs::remove(d / "articles/vote.doc");
@@ -271,7 +400,7 @@ struct ProgramRun {
 ProgramRun runDiskmag(const std::string& arguments, bool asNobody = false) {
     const std::string user = asNobody ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
     const std::string command =
-        "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 20 " + user + DISKMAG_BINARY " " + arguments + " 2>&1";
+        "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 20 " + user + DISKMAG_BINARY " 2>&1 " + arguments;
     FILE* pipe = ::popen(command.c_str(), "r");
     std::string output;
     char block[4096];
@@ -289,7 +418,8 @@ TEST_P(BrokenIssueFolder, IsRefusedWithItsMessageBeforeAnythingOpens) {
     GetParam().change(issue);
     const bool asNobody = GetParam().asNobody && ::geteuid() == 0;  // others cannot read it anyway
     if (asNobody) fs::permissions(folder.path(), fs::perms::all);
-    const std::string message = issue.string() + GetParam().message + "\n";
+    std::string message;  // each line after the folder's name
+    for (const std::string& line : fileLines(GetParam().message)) message += issue.string() + line + "\n";
     const ProgramRun check = runDiskmag("--check " + issue.string(), asNobody);
     EXPECT_EQ(check.exitCode, 1);
     EXPECT_EQ(check.output, message);
@@ -299,7 +429,161 @@ TEST_P(BrokenIssueFolder, IsRefusedWithItsMessageBeforeAnythingOpens) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, BrokenIssueFolder, testing::ValuesIn(BrokenFolders),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
+
+// A maker's folder given to the real program: the change, the command, all it prints, its exit code. The
+// folder is "issue" in the current folder, which holds the tunes too.
+struct FolderAnswer {
+    std::string name;
+    std::function<void(const fs::path& issue)> change;
+    std::string arguments;
+    std::string output;
+    int exitCode;
+};
+
+std::ostream& operator<<(std::ostream& out, const FolderAnswer& answer) { return out << answer.name; }
+
+// Stands for the summary line of the changed folder, which AGoodFolderIsSummedUp checks on its own.
+std::string summary() { return "SUMMARY\n"; }
+
+const FolderAnswer FolderAnswers[] = {
+    {"Exported", [](const fs::path&) {}, "--check issue", summary(), 0},
+    {"TuneMissing", [](const fs::path& d) { fs::remove(d / "tilbury2.mod"); }, "--check issue",
+     "issue/tilbury2.mod: File does not exist\n", 1},
+    {"TuneOfTheWrongFormat",
+     [](const fs::path& d) {
+         fs::copy_file(d / "i!hate!u.mod", d / "derelch!.s3m", fs::copy_options::overwrite_existing);
+     },
+     "--check issue", "issue/derelch!.s3m: Invalid module file\n", 1},
+    {"TuneCutShort",
+     [](const fs::path& d) { fs::resize_file(d / "i!hate!u.mod", fs::file_size(d / "i!hate!u.mod") / 2); },
+     "--check issue", "issue/i!hate!u.mod: Unexpected end of file\n", 1},
+    {"TuneInOtherLetterCase", [](const fs::path& d) { fs::rename(d / "tilbury2.mod", d / "TILBURY2.MOD"); },
+     "--check issue", summary(), 0},
+    {"EditorsOwnFiles",
+     [](const fs::path& d) {
+         for (const char* own : {"articles/vote.bak", "articles/vote.doc~", "articles/readme.txt",
+                                 "articles/.vote.doc.swp", "readme.txt", "menu.txt~"})
+             writeFile(d / own, "notes");
+     },
+     "--check issue", summary(), 0},
+    {"PaletteValuesWithSpaces",
+     [](const fs::path& d) {
+         std::string text = readFile(d / "palettes.txt");
+         const size_t at = text.find("initial 0,0,0 21,14,21");
+         text.replace(at, 22, "initial 0, 0, 0   21 ,14, 21");
+         writeFile(d / "palettes.txt", text);
+     },
+     "--check issue", summary(), 0},
+    {"LineLongerThanTheWindow",
+     [](const fs::path& d) { replaceLine(d / "articles/vote.doc", 4, "\t" + std::string(63, 'a') + " cut", "\r\n"); },
+     "--check issue",
+     "issue/articles/vote.doc:4:71: warning: 75 columns, the window shows 70 (the rest is cut off)\n" + summary(), 0},
+    {"CharacterTheFontDrawsEmpty",
+     [](const fs::path& d) { replaceLine(d / "articles/vote.doc", 5, "Fill in [the] form", "\r\n"); }, "--check issue",
+     "issue/articles/vote.doc:5:9: warning: character 0x5B '[' is drawn as nothing by font.txt\n" + summary(), 0},
+    {"PictureBomb", [](const fs::path& d) { writeFile(d / "background.png", pictureBomb(10)); }, "--check issue",
+     summary(), 0},
+    {"NoFolder", [](const fs::path&) {}, "--check elsewhere", "elsewhere: does not exist\n", 1},
+    {"AFileForTheFolder", [](const fs::path&) {}, "--check issue/menu.txt", "issue/menu.txt: not a folder\n", 1},
+    {"ExportIntoAFolderInUse", [](const fs::path&) {}, "--export issue", "issue: not empty, so not written into\n", 1},
+    {"ExportWithAnEmptyName", [](const fs::path&) {}, "--export ''",
+     "diskmag: --export: an empty folder name\nTry 'diskmag --help' for more information.\n", 2},
+    {"CheckWithAnEmptyName", [](const fs::path&) {}, "--check ''",
+     "diskmag: --check: an empty folder name\nTry 'diskmag --help' for more information.\n", 2},
+    {"IssueWithAnEmptyName", [](const fs::path&) {}, "--issue ''",
+     "diskmag: --issue: an empty folder name\nTry 'diskmag --help' for more information.\n", 2},
+    {"ScaleNotAPlainNumber", [](const fs::path&) {}, "--scale +2",
+     "diskmag: --scale: Value +2 is not a whole number\nTry 'diskmag --help' for more information.\n", 2},
+    {"CheckWithNowhereToWrite", [](const fs::path&) {}, "--check issue >/dev/full",
+     "diskmag: the output cannot be written: No space left on device\n", 1},
+    {"HelpWithNowhereToWrite", [](const fs::path&) {}, "--help >/dev/full",
+     "diskmag: the output cannot be written: No space left on device\n", 1},
+    {"VersionWithNowhereToWrite", [](const fs::path&) {}, "--version >/dev/full",
+     "diskmag: the output cannot be written: No space left on device\n", 1},
+};
+
+class MakersFolder : public testing::TestWithParam<FolderAnswer> {};
+
+TEST_P(MakersFolder, GetsItsExactAnswer) {
+    ScratchFolder folder;
+    GetParam().change(exported());
+    const ProgramRun run = runDiskmag(GetParam().arguments);
+    std::string output = GetParam().output;
+    if (const size_t at = output.find(summary()); at != std::string::npos) {
+        const content::IssueReading reading = content::readIssue("issue");
+        output.replace(at, summary().size(), "issue: " + content::issueSummary(reading.issue) + "\n");
+    }
+    EXPECT_EQ(run.output, output);
+    EXPECT_EQ(run.exitCode, GetParam().exitCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, MakersFolder, testing::ValuesIn(FolderAnswers),
+                         [](const auto& test) { return test.param.name; });
+
+// The names in the folder, hidden ones too.
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(IssueFolder, AnExportAlwaysHoldsTheTunesOrIsNotMadeAtAll) {
+    ScratchFolder folder;
+    // An installation of the program: the tunes in share/diskmag beside its bin folder.
+    fs::create_directories("installed/bin");
+    fs::create_directories("installed/share/diskmag");
+    fs::copy_file(DISKMAG_BINARY, "installed/bin/diskmag");
+    prepareIssueFolder();
+    const std::vector<std::string> tuneNames = {"derelch!.s3m", "i!hate!u.mod", "tilbury2.mod"};
+    for (const std::string& tune : tuneNames) fs::rename(tune, "installed/share/diskmag/" + tune);
+    fs::create_directory("work");
+    fs::current_path("work");
+
+    // The build's program has no installation beside it: without tunes here, no folder is made.
+    const ProgramRun nowhere = runDiskmag("--export first");
+    EXPECT_EQ(nowhere.exitCode, 1);
+    EXPECT_EQ(nowhere.output.rfind("first/derelch!.s3m: not found in the current folder nor in ", 0), 0u)
+        << nowhere.output;
+    EXPECT_EQ(namesIn("."), std::vector<std::string>{});  // neither the folder nor its temporary one
+
+    const std::string program = (folder.path() / "installed/bin/diskmag").string();
+    ASSERT_EQ(std::system((program + " --export second").c_str()), 0);
+    for (const std::string& tune : tuneNames)
+        EXPECT_EQ(readFile("second/" + tune), readFile(folder.path() / "installed/share/diskmag" / tune)) << tune;
+    EXPECT_EQ(runDiskmag("--check second").output, "second: " + content::issueSummary(content::builtinIssue()) + "\n");
+    EXPECT_EQ(namesIn("."), std::vector<std::string>{"second"});
+
+    // An empty folder of that name is taken; the one the export fills is its own, renamed into place whole.
+    fs::create_directory("third");
+    ASSERT_EQ(std::system((program + " --export third").c_str()), 0);
+    EXPECT_EQ(namesIn("third"), namesIn("second"));
+    EXPECT_EQ(namesIn("."), (std::vector<std::string>{"second", "third"}));
+}
+
+// The comments that explain data/'s files stay in the exported ones, and each opens with its rules (the
+// picture in a comment of its own PNG).
+TEST(IssueFolder, AnExportKeepsTheCommentsThatExplainTheFiles) {
+    ScratchFolder folder;
+    const fs::path issue = exported();
+    const auto opening = [](const std::string& text) {
+        std::string comments;
+        for (const std::string& line : fileLines(text)) {
+            if (line.empty() || line[0] != ';') break;
+            comments += line + "\n";
+        }
+        return comments;
+    };
+    for (const char* file : {"font.txt", "textfont.txt", "pointer.txt"}) {
+        EXPECT_EQ(opening(readFile(issue / file)), opening(readFile(fs::path(DATA_DIR) / file))) << file;
+    }
+    EXPECT_NE(opening(readFile(issue / "directory.txt")).find("exactly 17 names"), std::string::npos);
+    EXPECT_NE(opening(readFile(issue / "directory.txt")).find("lower-case 8.3"), std::string::npos);
+    EXPECT_NE(opening(readFile(issue / "palettes.txt")).find("Colour 15 is the text's ink"), std::string::npos);
+    EXPECT_NE(opening(readFile(issue / "palettes.txt")).find("initial from background.png"), std::string::npos);
+    EXPECT_NE(readFile(issue / "background.png").find("The six buttons, y 446-473: MAIN x 62-104"), std::string::npos);
+}
 
 TEST(IssueFolder, EveryProblemIsTold) {
     ScratchFolder folder;
@@ -308,9 +592,9 @@ TEST(IssueFolder, EveryProblemIsTold) {
     replaceLine(issue / "font.txt", 20, "#", "\n");
     writeFile(issue / "articles/vote.doc", "short\r\n");
     EXPECT_EQ(runDiskmag("--check issue").output,
-              "issue/articles/vote.doc: 2 lines, fewer than 24\n"
+              "issue/articles/vote.doc:1: 1 line, fewer than 23\n"
               "issue/font.txt:20: row must be 8 characters of '#' or '.'\n"
-              "issue/pointer.txt: cannot be read\n");
+              "issue/pointer.txt: does not exist\n");
 }
 
 TEST(IssueFolder, TheReplayRunnerRefusesABrokenFolder) {
@@ -321,7 +605,7 @@ TEST(IssueFolder, TheReplayRunnerRefusesABrokenFolder) {
     options.issueDir = issue;
     testing::internal::CaptureStderr();
     EXPECT_EQ(replay::run(replay::parseScript("100 close"), options), 2);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "issue/menu.txt: cannot be read\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "issue/menu.txt: does not exist\n");
 }
 
 TEST(IssueFolder, AGoodFolderIsSummedUp) {
@@ -331,8 +615,8 @@ TEST(IssueFolder, AGoodFolderIsSummedUp) {
     const auto lineFeeds = std::count(builtin::textStore.begin(), builtin::textStore.end(), '\n');
     const ProgramRun check = runDiskmag("--check issue");
     EXPECT_EQ(check.exitCode, 0);
-    EXPECT_EQ(check.output, "issue: 17 articles, " + std::to_string(bytes) + " bytes, " +
-                                std::to_string(17 + lineFeeds) + " lines\n");
+    EXPECT_EQ(check.output,
+              "issue: 17 articles, " + std::to_string(bytes) + " bytes, " + std::to_string(lineFeeds) + " lines\n");
 }
 
 TEST(IssueFolder, TheWatchKeepsThePlaceAndSurvivesABrokenSave) {
@@ -435,7 +719,14 @@ TEST(IssueFolder, ThePaletteInForceTakesItsNewColours) {
         return p;
     };
     display::DacPalette initial{}, cycled{};
-    viewer.at(500, [&] { setPalette(issue / "palettes.txt", "initial", "1,2,3"); });
+    // The picture's colours are those of the initial palette, so it is saved with the new ones too.
+    viewer.at(500, [&] {
+        display::DacPalette colours;
+        for (size_t i = 0; i < colours.size(); ++i) colours[i] = static_cast<uint8_t>(i % 3 + 1);
+        const content::Bytes picture = content::encodeBackground(content::builtinIssue().backgroundPicture, colours);
+        setPalette(issue / "palettes.txt", "initial", "1,2,3");
+        writeFile(issue / "background.png", std::string(picture.begin(), picture.end()));
+    });
     viewer.at(700, [&] { initial = dac(); });
     viewer.script("800 press F3\n850 release F3");  // paletteB
     viewer.at(1000, [&] { setPalette(issue / "palettes.txt", "paletteB", "4,5,6"); });

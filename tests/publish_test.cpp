@@ -58,11 +58,18 @@ void makePage(const fs::path& page) {
     for (const char* tune : TuneNames) writeFile(page / tune, std::string("page's ") + tune);
 }
 
+// The built-in issue exported as "mine", which then keeps only a tune of its own: the page has the others.
+void exportMine() {
+    testing_support::prepareIssueFolder();
+    EXPECT_EQ(core::exportIssue(std::nullopt, "mine"), 0);
+    for (const char* tune : TuneNames) fs::remove(fs::path("mine") / tune);
+}
+
 class Publish : public testing::Test {
 protected:
     Publish() {
         makePage(page);
-        EXPECT_EQ(core::exportIssue(std::nullopt, "mine"), 0);
+        exportMine();
         writeFile("mine/title.txt", "\xEF\xBB\xBF  Mine & <yours>  \r\nthe second line is no part of it\r\n");
         writeFile("mine/derelch!.s3m", "mine's own tune");
         writeFile("mine/.editor-swap", "hidden");
@@ -129,7 +136,7 @@ TEST_F(Publish, SiteWithShelfSharedViewerAndPackedFolder) {
     EXPECT_FALSE(fs::exists("untarred/mine/.editor-swap"));
     EXPECT_EQ(untarred("site/mine/issue.tar", "mine/tilbury2.mod"), "page's tilbury2.mod");
     EXPECT_EQ(untarred("site/driftwood/issue.tar", "driftwood/derelch!.s3m"), "page's derelch!.s3m");
-    EXPECT_TRUE(core::checkIssueFolder("untarred/driftwood") == 0);
+    EXPECT_TRUE(core::checkIssueFolder("untarred/driftwood", core::Tunes::LeftOut) == 0);  // the tunes are stand-ins
 }
 
 TEST_F(Publish, PublishingAgainReplacesThatIssueAlone) {
@@ -191,7 +198,7 @@ TEST_F(Publish, RefusalsLeaveTheTargetAsItWas) {
         SCOPED_TRACE(refusal.what);
         ScratchFolder inner;
         makePage(page);
-        ASSERT_EQ(core::exportIssue(std::nullopt, "mine"), 0);
+        exportMine();
         ASSERT_EQ(publish(nullptr, "site"), 0);
         refusal.prepare();
         const std::string before = snapshot(refusal.target);

@@ -39,7 +39,7 @@ void writeSoundConfig(const std::array<int16_t, 7>& values) {
 void prepareIssueFolder() {
     for (const char* tune : {"derelch!.s3m", "i!hate!u.mod", "tilbury2.mod"}) {
         const std::filesystem::path source = std::filesystem::path(TUNES_DIR) / tune;
-        if (std::filesystem::exists(source)) std::filesystem::copy_file(source, tune);
+        if (std::filesystem::exists(source) && !std::filesystem::exists(tune)) std::filesystem::copy_file(source, tune);
     }
     writeSoundConfig({4, 1, -1, -1, -1, static_cast<int16_t>(44100), 0});
 }

@@ -50,6 +50,13 @@ bool encodeRows(png_structp png, png_infop info, const PngImage& image, png_colo
     if (!rgb && !image.paletteAlpha.empty())
         png_set_tRNS(png, info, alpha, static_cast<int>(image.paletteAlpha.size()), nullptr);
     if (image.compressionLevel >= 0) png_set_compression_level(png, image.compressionLevel);
+    png_text comment{};
+    if (!image.comment.empty()) {
+        comment.compression = PNG_TEXT_COMPRESSION_NONE;
+        comment.key = const_cast<png_charp>("Comment");
+        comment.text = const_cast<png_charp>(image.comment.c_str());
+        png_set_text(png, info, &comment, 1);
+    }
     png_write_info(png, info);
     png_write_image(png, rows);
     png_write_end(png, nullptr);

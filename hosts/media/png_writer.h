@@ -21,6 +21,7 @@ struct PngImage {
     std::vector<uint8_t> paletteAlpha;            // the entries' opacity from the first; the rest are opaque
     std::vector<uint8_t> samples;                 // rows top down: red, green, blue a pixel, or one index a pixel
     int compressionLevel = -1;                    // zlib's, -1 its default
+    std::string comment;                          // a "Comment" text chunk for the picture's maker, when given
 };
 
 // The file's bytes; empty when libpng refuses the picture.

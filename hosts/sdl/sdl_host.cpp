@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -133,7 +134,15 @@ SdlHost::SdlHost(Console& console, const WindowOptions& options) : console_(cons
 
     int scale = options.scale;
     SDL_Rect usable;
-    if (scale == 0) scale = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= 1280 && usable.h >= 960 ? 2 : 1;
+    const bool screenKnown = SDL_GetDisplayUsableBounds(0, &usable) == 0;
+    if (scale == 0) scale = screenKnown && usable.w >= 1280 && usable.h >= 960 ? 2 : 1;
+    // A window larger than the screen opens at the largest whole multiple that fits.
+    const int fitting = screenKnown ? std::max(1, std::min(usable.w / 640, usable.h / 480)) : scale;
+    if (scale > fitting && !options.fullscreen) {
+        std::fprintf(stderr, "diskmag: --scale %d does not fit the screen (%d x %d); the window opens at scale %d\n",
+                     scale, usable.w, usable.h, fitting);
+        scale = fitting;
+    }
     const Uint32 fullscreen = options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
     window_ = SDL_CreateWindow("Driftwood", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale, 480 * scale,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullscreen);

@@ -67,6 +67,11 @@ function watchFolder() {
 function layout() {
   const stage = element('stage');
   const canvas = element('screen');
+  if (window.diskmagTouch.layout(stage, canvas)) {  // a touch device's layout (touch.js)
+    document.body.classList.remove('aside');
+    element('lines').style.width = '';
+    return;
+  }
   const ratio = window.devicePixelRatio || 1;
   const whole = (w, h) => Math.floor(Math.min(w * ratio / 640, h * ratio / 480));
   const width = document.documentElement.clientWidth, height = window.innerHeight;
@@ -120,9 +125,10 @@ function workletModule() {
   return URL.createObjectURL(new Blob([atob(carried.textContent.trim())], {type: 'text/javascript'}));
 }
 
-// Sound starts in the reader's first gesture, as browsers want it.
-function unlockSound() {
-  if (gestured) return;
+// Sound starts in the reader's first gesture, as browsers want it. Only the user's own events count: a
+// browser starts sound on those alone, not on the on-screen keys'.
+function unlockSound(event) {
+  if (gestured || !event.isTrusted) return;
   gestured = true;
   say('sound-hint', '');
   if (Module.diskmagAudio) Module.diskmagAudio.start();
@@ -326,10 +332,13 @@ if (location.protocol === 'file:' && !document.querySelector('script[data-file]'
   return;
 }
 
-// The stage's size changes with the window's, with full screen and with the lines moving beside it.
+// The stage's size changes with the window's, with full screen and with the lines moving beside it;
+// touch.js asks for a new layout with a resize event of its own.
 new ResizeObserver(layout).observe(element('stage'));
+window.addEventListener('resize', layout);
 window.addEventListener('keydown', unlockSound, true);
 window.addEventListener('mousedown', unlockSound, true);
+window.addEventListener('pointerup', unlockSound, true);
 window.addEventListener('keydown', fullScreenKey, true);
 window.addEventListener('keyup', fullScreenKey, true);
 window.addEventListener('popstate', historyMoved);

@@ -6,13 +6,14 @@ export function screenPixels(png) {
 }
 
 // True, or what differs. The page shows 640 x 480 at a whole multiple and 640 x 400 (text mode) as wide,
-// with rows of the whole height that fits the same 4:3 area, so each screen pixel is read at the centre
-// of the block it covers.
+// with rows of the whole height that fits the same 4:3 area (or, on a touch device, stretched to that
+// area), so each screen pixel is read at the centre of the block it covers; the canvas's own pixels
+// (read back from it) have the runner's size.
 export function samePicture(displayed, expectedPng) {
   const shown = screenPixels(displayed), expected = screenPixels(expectedPng);
   const scale = shown.width / 640;
   const rows = expected.height === 480 ? scale : Math.floor(480 * scale / 400);
-  if (!Number.isInteger(scale) || shown.height !== expected.height * rows) {
+  if (!Number.isInteger(scale) || (shown.height !== expected.height * rows && shown.height !== 480 * scale)) {
     return `shown at ${shown.width} x ${shown.height}`;
   }
   for (let y = 0; y < expected.height; ++y) {

@@ -30,10 +30,11 @@ export async function publishCases(h) {
     return {exitCode: result.status, stdout: result.stdout, stderr: result.stderr};
   };
 
-  // The exported issue, with its first article's first line, the menu's first entry and a title of its own.
+  // The exported issue, with its first article's first line, the menu's first entry and a title of its own;
+  // the export takes the tunes from the folder it runs in.
   const mine = path.join(root, 'mine');
+  for (const tune of h.tuneNames) fs.copyFileSync(path.join(h.tunesDir, tune), path.join(root, tune));
   const exported = diskmag(['--export', mine]);
-  for (const tune of h.tuneNames) fs.copyFileSync(path.join(h.tunesDir, tune), path.join(mine, tune));
   const article = path.join(mine, 'articles', 'help.doc');
   fs.writeFileSync(article, fs.readFileSync(article, 'latin1').replace(/^[^\r]*/, 'EDITED FOR THE WEB'), 'latin1');
   const menu = path.join(mine, 'menu.txt');

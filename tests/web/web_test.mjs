@@ -19,6 +19,7 @@ import {publishCases} from './publish_cases.mjs';
 import {parseScript, puppeteerKey} from './script.mjs';
 import {samePicture, screenPixels} from './pictures.mjs';
 import {serveSite} from './serve.mjs';
+import {touchCases} from './touch.mjs';
 
 const [siteDir, replayPath, tunesDir, workRoot, dataDir, diskmagPath] =
   process.argv.slice(2).map(p => path.resolve(p));
@@ -45,7 +46,7 @@ function replayFolder(name, config) {
 }
 
 function replay(dir, scriptName, extra = []) {
-  const result = spawnSync(replayPath, [...extra, path.join(scriptsDir, scriptName), 'shots'],
+  const result = spawnSync(replayPath, [...extra, path.resolve(scriptsDir, scriptName), 'shots'],
                            {cwd: dir, encoding: 'latin1', env: {...process.env, CUPS_SERVER: '127.0.0.1:1'}});
   return {exitCode: result.status, stdout: result.stdout.replace(/\r/g, '').trim()};
 }
@@ -538,6 +539,7 @@ try {
     replay, openPage, waitRunning, waitEnded, play, checkShots, samePicture, wavData,
     script: name => parseScript(fs.readFileSync(path.join(scriptsDir, name), 'utf8')),
   });
+  await touchCases({check, replay, replayFolder, openPage, waitRunning, waitEnded, workRoot}, browser, url, config);
   await pacingAndRest(browser, url, config);
   await address(browser, url, config);
   await escFirst(browser, url, config);
