@@ -1,11 +1,13 @@
-// The two per-frame costs of the display, each beside its floor: composing the text window beside a
-// plain loop that writes the same words into the same layout, and the scan-out of a whole graphics frame
-// to 32-bit pixels beside a memcpy of the bytes it produces.
+// The two per-frame costs of the display, each beside its floor: composing the text window (the best way
+// the processor offers, and the plain way) beside the plain loop that writes the same words into the same
+// layout built for this machine, and the scan-out of a whole graphics frame to 32-bit pixels beside a
+// memcpy of the bytes it produces.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
+#include "bench/plain_window_loop.h"
 #include "content/content_store.h"
 #include "devices/scanout.h"
 #include "devices/vga.h"
@@ -32,36 +34,25 @@ void showMenu() {
     display::renderWindowLines();
 }
 
-void blitWindow(benchmark::State& state) {
+void blitWindow(benchmark::State& state, display::BlitPath path) {
     showMenu();
     uint32_t start = 0;
     for (auto _ : state) {
-        display::blitWindow(start);
+        display::blitWindow(start, path);
         start = (start + StartStep) % display::RingBytes;
         benchmark::ClobberMemory();
     }
 }
 
-// The window's words written the simplest way: for every byte of every row, plane 0 the text over the
-// ground, planes 1 to 3 the text, into four planes side by side as the adapter holds them.
 void plainWindowLoop(benchmark::State& state) {
     showMenu();
-    std::vector<uint32_t> planes(platform::VgaPlaneBytes);
+    std::vector<uint32_t> words(platform::VgaPlaneBytes);
     uint32_t start = 0;
     for (auto _ : state) {
-        uint32_t src = start;
-        for (int y = 0; y < display::WindowRows; ++y) {
-            const uint8_t invert = y >= display::BandFirstRow && y <= display::BandLastRow ? 0xFF : 0x00;
-            const uint32_t row = display::WindowScreenOffset + 80 * y;
-            for (uint32_t i = 0; i < display::SlotRowBytes; ++i) {
-                const uint32_t text = display::textRing[src + i] ^ invert;
-                const uint32_t ground = text | viewerState.backgroundPicture[row + i];
-                planes[row + i] = ground | text << 8 | text << 16 | text << 24;
-            }
-            src = (src + display::SlotRowBytes) % display::RingBytes;
-        }
+        bench::plainWindowLoop(words.data(), display::textRing.data(), viewerState.backgroundPicture, start,
+                               display::BandFirstRow, display::BandLastRow);
         start = (start + StartStep) % display::RingBytes;
-        benchmark::DoNotOptimize(planes.data());
+        benchmark::DoNotOptimize(words.data());
         benchmark::ClobberMemory();
     }
 }
@@ -89,7 +80,8 @@ void memcpyFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(blitWindow);
+BENCHMARK_CAPTURE(blitWindow, best, display::bestBlitPath());
+BENCHMARK_CAPTURE(blitWindow, plain, display::BlitPath::Plain);
 BENCHMARK(plainWindowLoop);
 BENCHMARK_CAPTURE(scanOut, best, platform::bestScanOutPath());
 BENCHMARK_CAPTURE(scanOut, plain, platform::ScanOutPath::Plain);

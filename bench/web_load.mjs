@@ -49,4 +49,5 @@ for (let i = 0; i < Loads; ++i) {
 servers.forEach(server => server.close());
 const viewer = median(viewerTimes), minimal = median(minimalTimes);
 await browser.close();
-console.log(`first menu frame ${viewer.toFixed(0)} ms, minimal page ${minimal.toFixed(0)} ms, ratio ${(viewer / minimal).toFixed(2)}`);
+console.log(`first menu frame ${viewer.toFixed(0)} ms, minimal page ${minimal.toFixed(0)} ms`);
+console.log(`ratio web_first_frame/minimal_page ${(viewer / minimal).toFixed(2)} goal <=1.5`);

@@ -1,15 +1,20 @@
 """The measurements of bench/window-check, run under an X display with the viewer's folder prepared.
 
-idle_wakeups_per_s: the main thread's voluntary context switches a second over 10 s of the idle menu.
-idle_cpu_percent: the whole process's CPU over 30 s of the idle menu, in % of one core.
-startup_vs_minimal_sdl: exec to the first picture, the viewer's menu in a 640 x 480 window (--scale 1)
-  against bench/minimal_window's one 640 x 480 frame in a window of that size (medians of 9 interleaved
-  rounds), both timed by bench/first_present.cpp. The viewer's start-up at its own window size (twice as
-  large on a display that has room, which costs software GL four times the pixels) is printed beside it.
-huge_window_idle_cpu_percent: idle CPU over 30 s after the window was made 16384 x 16384 and had drawn
-  itself at that size (the redraws that the resize asks for are not idle).
+rest_PLACE_wakeups_per_s, rest_PLACE_cpu_percent: the voluntary context switches a second of every thread
+  of the process, and its CPU in % of one core, over 10 s of the viewer at rest in each place: the menu,
+  an article, an article's end with Down held (its key repeating), after the window was made 16384 x
+  16384 and had drawn itself at that size, the sound set-up screen, and a watched issue folder (--watch).
+  With Down held, the X server's key repeats still reach the process (each wakes the thread reading the
+  X connection), though no pass of the viewer runs for them.
+startup_vs_minimal_sdl_scaleN: exec to the first picture, the viewer's menu with its pointer in a window of
+  N times 640 x 480 (--scale N) against bench/minimal_window's one 640 x 480 frame in a window of that
+  size (medians of 9 interleaved rounds), both timed by bench/first_present.cpp.
+startup_pictures: the pictures the viewer presents in its first two seconds: one, the menu with its pointer,
+  so that the start-up above is timed to that picture.
 """
+import glob
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -17,6 +22,7 @@ import time
 
 build, folder = sys.argv[1], sys.argv[2]
 viewer = [os.path.abspath(os.path.join(build, "diskmag"))]
+hook = os.path.abspath(os.path.join(build, "bench", "libfirst_present.so"))
 ticksPerSecond = os.sysconf("SC_CLK_TCK")
 
 
@@ -26,58 +32,42 @@ def cpuTicks(pid):
 
 
 def voluntarySwitches(pid):
-    for line in open(f"/proc/{pid}/task/{pid}/status"):
-        if line.startswith("voluntary_ctxt_switches:"):
-            return int(line.split()[1])
-    raise RuntimeError("no context switch count")
+    total = 0
+    for status in glob.glob(f"/proc/{pid}/task/*/status"):
+        try:
+            for line in open(status):
+                if line.startswith("voluntary_ctxt_switches:"):
+                    total += int(line.split()[1])
+        except FileNotFoundError:  # a thread that ended
+            pass
+    return total
 
 
 def report(name, value, goal):
     print(f"ratio {name} {value:.3g} goal {goal}", flush=True)
 
 
-def startViewer():
-    process = subprocess.Popen(viewer, cwd=folder)
-    time.sleep(3)  # up and showing the menu
-    return process
-
-
-def idle():
-    process = startViewer()
+def rest(name, process, seconds=10):
     switches, ticks = voluntarySwitches(process.pid), cpuTicks(process.pid)
-    time.sleep(10)
-    report("idle_wakeups_per_s", (voluntarySwitches(process.pid) - switches) / 10, 1)
-    time.sleep(20)
-    report("idle_cpu_percent", 100 * (cpuTicks(process.pid) - ticks) / ticksPerSecond / 30, 0.1)
-    process.terminate()
-    process.wait()
+    time.sleep(seconds)
+    report(f"rest_{name}_wakeups_per_s", (voluntarySwitches(process.pid) - switches) / seconds, 1)
+    report(f"rest_{name}_cpu_percent", 100 * (cpuTicks(process.pid) - ticks) / ticksPerSecond / seconds, 0.1)
 
 
-def firstPictureSeconds(command):
-    stamp = os.path.join(folder, "first-present")
-    env = dict(os.environ, LD_PRELOAD=os.path.abspath(os.path.join(build, "bench", "libfirst_present.so")),
-               FIRST_PRESENT_FILE=stamp)
-    started = time.monotonic_ns()
-    subprocess.run(command, cwd=folder, env=env, timeout=30, check=True)
-    return (int(open(stamp).read()) - started) / 1e9
+def xdotool(*arguments):
+    return subprocess.run(["xdotool", *arguments], capture_output=True, text=True, check=True).stdout
 
 
-def startup():
-    minimal = [os.path.abspath(os.path.join(build, "bench", "minimal_window"))]
-    commands = [viewer + ["--scale", "1"], minimal, viewer]
-    rounds = [[firstPictureSeconds(command) for command in commands] for _ in range(9)]
-    ours, floor, ownSize = (statistics.median(r[i] for r in rounds) for i in range(3))
-    print(f"start-up to the first picture: viewer {ours * 1000:.0f} ms, minimal SDL2 program {floor * 1000:.0f} ms;"
-          f" viewer at its own window size {ownSize * 1000:.0f} ms")
-    report("startup_vs_minimal_sdl", ours / floor, 1.1)
+def startViewer(arguments=(), cwd=folder):
+    process = subprocess.Popen(viewer + list(arguments), cwd=cwd)
+    window = xdotool("search", "--sync", "--pid", str(process.pid)).split()[0]
+    xdotool("mousemove", "--window", window, "600", "20", "windowfocus", "--sync", window)
+    time.sleep(3)  # up and showing the menu
+    return process, window
 
 
-def hugeWindow():
-    process = startViewer()
-    window = subprocess.run(["xdotool", "search", "--sync", "--pid", str(process.pid)], capture_output=True, text=True,
-                            check=True).stdout.split()[0]
-    subprocess.run(["xdotool", "windowsize", window, "16384", "16384"], check=True)
-    # Settled once a whole second passes without CPU; the window draws itself anew at its new size first.
+def settle(process):
+    """Waits until a whole second passes without CPU."""
     before, still = cpuTicks(process.pid), 0
     for _ in range(120):
         time.sleep(0.5)
@@ -85,16 +75,79 @@ def hugeWindow():
         still = still + 1 if now == before else 0
         before = now
         if still == 2:
-            break
-    time.sleep(1)
-    ticks = cpuTicks(process.pid)
-    time.sleep(30)
-    report("huge_window_idle_cpu_percent", 100 * (cpuTicks(process.pid) - ticks) / ticksPerSecond / 30, 0.1)
+            return
+
+
+def stop(process):
     process.terminate()
     process.wait()
 
 
-idle()
+def reading():
+    process, window = startViewer()
+    rest("menu", process)
+    xdotool("key", "Return")
+    time.sleep(1)
+    rest("article", process)
+    xdotool("key", "End")
+    time.sleep(1)
+    xdotool("keydown", "Down")
+    time.sleep(1)
+    rest("held_key_at_end", process)
+    xdotool("keyup", "Down")
+    xdotool("windowsize", window, "16384", "16384")
+    settle(process)  # the window draws itself anew at its new size first
+    rest("huge_window", process)
+    stop(process)
+
+
+def setupScreen():
+    fresh = os.path.join(folder, "fresh")
+    os.makedirs(fresh, exist_ok=True)
+    for tune in glob.glob(os.path.join(folder, "*.mod")) + glob.glob(os.path.join(folder, "*.s3m")):
+        shutil.copy(tune, fresh)
+    process, _ = startViewer(cwd=fresh)
+    rest("setup", process)
+    stop(process)
+
+
+def watched():
+    subprocess.run(viewer + ["--export", "issue"], cwd=folder, check=True, capture_output=True)
+    process, _ = startViewer(["--issue", "issue", "--watch"])
+    rest("watch", process)
+    stop(process)
+
+
+def presents(command, every=False):
+    stamp = os.path.join(folder, "first-present")
+    if os.path.exists(stamp):
+        os.remove(stamp)
+    env = dict(os.environ, LD_PRELOAD=hook, FIRST_PRESENT_FILE=stamp)
+    started = time.monotonic_ns()
+    if every:
+        env["EVERY_PRESENT"] = "1"
+        process = subprocess.Popen(command, cwd=folder, env=env)
+        time.sleep(2)
+        stop(process)
+    else:
+        subprocess.run(command, cwd=folder, env=env, timeout=30, check=True)
+    return [(int(line) - started) / 1e9 for line in open(stamp)]
+
+
+def startup():
+    minimal = os.path.abspath(os.path.join(build, "bench", "minimal_window"))
+    for scale in (1, 2, 3):
+        commands = [viewer + ["--scale", str(scale)], [minimal, str(scale)]]
+        rounds = [[presents(command)[0] for command in commands] for _ in range(9)]
+        ours, floor = (statistics.median(r[i] for r in rounds) for i in range(2))
+        print(f"start-up to the menu with its pointer at {scale}x: viewer {ours * 1000:.0f} ms,"
+              f" minimal SDL2 program {floor * 1000:.0f} ms", flush=True)
+        report(f"startup_vs_minimal_sdl_scale{scale}", ours / floor, 1.1)
+    report("startup_pictures", len(presents(viewer, every=True)), 1)
+
+
+reading()
+setupScreen()
+watched()
 startup()
-hugeWindow()
 subprocess.run([os.path.abspath(os.path.join(build, "bench", "window_pacing"))], cwd=folder, check=True)

@@ -45,7 +45,8 @@ public:
         ticks.push_back({inner_.nowMicroseconds(), viewerState.topLine, windowHash()});
     }
     void waitInput() override { inner_.waitInput(); }
-    void restUntilInput() override { inner_.restUntilInput(); }
+    void restUntilInput(Repeats repeats) override { inner_.restUntilInput(repeats); }
+    void wake() override { inner_.wake(); }
     uint64_t nowMicroseconds() const override { return inner_.nowMicroseconds(); }
     bool closeRequested() const override { return inner_.closeRequested(); }
 

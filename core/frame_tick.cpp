@@ -3,7 +3,6 @@
 #include "core/frame_tick.h"
 
 #include "content/article_output.h"
-#include "core/issue_reload.h"
 #include "core/key_latch.h"
 #include "core/tunes.h"
 #include "core/view_report.h"
@@ -108,10 +107,9 @@ void frameTick() {
 }
 
 void idleTick() {
-    const auto& s = viewerState;
-    const uint8_t key = s.lastScancode;
-    const bool keyDown = key != 0 && key < 0x80;  // a press is the latest key event
-    if (!keyDown && s.mouseButtons == 0 && !watchingIssueFolder()) platform::host().restUntilInput();
+    // A button held may still give a latched click or release at the next read of the mouse; a key held
+    // here changes nothing however long it is held, and the watched folder wakes the host itself.
+    if (viewerState.mouseButtons == 0) platform::host().restUntilInput(platform::Host::Repeats::Ignored);
     frameTick();
 }
 

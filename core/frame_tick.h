@@ -36,9 +36,9 @@ inline constexpr std::array<CommandRect, 6> CommandBar = {
 
 // Also tells the host's view mirror of any change of view (core/view_report.h).
 void frameTick();
-// The tick of a navigation pass that had nothing to do. With no key and no button down (and no issue folder
-// watched), the passes that follow can only change something once input comes, so the host may sleep
-// until then.
+// The tick of a navigation pass that had nothing to do. With no button down, the passes that follow can
+// only change something once input comes (a key held then changes nothing), so the host may sleep until
+// then.
 void idleTick();
 // Runs the command clicked or keyed in, if any, and returns it.
 std::optional<Command> commandCheck();

@@ -1,5 +1,7 @@
-// The place kept is the article open and its top line, or the menu entry under the band, each clamped to
-// the new text; the menu remembers the open article's entry at its new line. The palette in force stays
+// The place kept is the article open (found by its name, wherever the directory now has it) and its top
+// line, or the menu entry under the band, each clamped to the new text; the menu remembers the open
+// article's entry at its new line. A watch thread wakes the host at each change, so the window may rest
+// meanwhile. The palette in force stays
 // the same one of the cycle (or the initial one), in its new colours.
 #include "core/issue_reload.h"
 
@@ -15,6 +17,7 @@
 #include "display/cursor.h"
 #include "display/screen.h"
 #include "display/text_layout.h"
+#include "hosts/host.h"
 #include "state/viewer_state.h"
 
 namespace core {
@@ -37,6 +40,15 @@ int topLineOf(uint16_t article) {
     return article == content::NoArticle || found == table.end() ? -1 : static_cast<int>(found - table.begin());
 }
 
+// The open article in the new directory: the one of its name, else the one at its old place.
+uint16_t openArticleIn(const content::ArticleDirectory& directory, uint16_t oldPlace) {
+    const auto& name = viewerState.currentFileName;
+    for (size_t i = 0; i < directory.size(); ++i)
+        if (std::equal(directory[i].name.begin(), directory[i].name.end(), name.begin()))
+            return static_cast<uint16_t>(i);
+    return oldPlace;
+}
+
 int16_t clampedTop(int top) {
     return static_cast<int16_t>(std::clamp(top, 0, std::max(viewerState.lineCount - LinesBeyondTop, 0)));
 }
@@ -44,11 +56,12 @@ int16_t clampedTop(int top) {
 void bringInKeepingPlace(content::Issue issue) {
     auto& s = viewerState;
     const bool reading = s.viewMode == ViewMode::Article;
-    const uint16_t entry = articleOnLine(reading ? s.menuTopLine : s.topLine);
+    uint16_t entry = articleOnLine(reading ? s.menuTopLine : s.topLine);
     const bool initialInForce = s.paletteCursor == 0 && s.currentPalette != s.paletteA;
 
     content::bringIn(std::move(issue));
     content::computeArticleOffsets();
+    if (reading) entry = openArticleIn(s.articleDirectory, entry);
     if (!initialInForce) s.currentPalette = display::paletteByReference(s.paletteCycle[s.paletteCursor]);
     display::setPaletteRegisters();
     display::loadDacPalette();
@@ -75,12 +88,10 @@ void bringInKeepingPlace(content::Issue issue) {
 }  // namespace
 
 void watchIssueFolder(const platform::Path& folder) {
-    watched.reset(new Watched{folder, platform::FolderWatch(folder)});
+    watched.reset(new Watched{folder, platform::FolderWatch(folder, platform::wakeHost)});
 }
 
 void stopWatchingIssueFolder() { watched.reset(); }
-
-bool watchingIssueFolder() { return watched != nullptr; }
 
 void bringInChangedIssue() {
     if (!watched || !watched->watch.changed()) return;

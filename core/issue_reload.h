@@ -8,10 +8,8 @@ namespace core {
 
 // From now on; throws std::runtime_error when the folder cannot be watched.
 void watchIssueFolder(const platform::Path& folder);
-// Stops watching (for running the viewer more than once in a process).
+// Stops watching: before the host in force goes, which the watch wakes at each change.
 void stopWatchingIssueFolder();
-// Whether a folder is watched: it is looked at once a pass, so the passes must go on without input.
-bool watchingIssueFolder();
 
 // Once a pass of the navigation loop (a pass at rest takes one refresh), where no scroll step or command
 // is under way: nothing unless the watched folder changed since the last call.

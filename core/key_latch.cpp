@@ -28,6 +28,7 @@ void waitKeyRelease(uint8_t makeCode) {
             viewerState.quitRequested = 1;  // closing the window is QUIT, even while a key is held
             return;
         }
+        host.restUntilInput(platform::Host::Repeats::Ignored);  // only its release ends the wait
         host.waitInput();
     }
 }

@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
     platform::useSdlAudio();
     platform::useViewMirror(speech.get());
     const int exitCode = core::processEntry();
+    core::stopWatchingIssueFolder();  // its thread wakes the window
     platform::useViewMirror(nullptr);
     platform::useMusicBackend(nullptr);
     platform::usePrintBackend(nullptr);

@@ -50,7 +50,7 @@ void lineUp() {
         scrollUp();
         --s.topLine;
     } else {
-        frameTick();
+        idleTick();  // nothing left to scroll
     }
 }
 
@@ -60,7 +60,7 @@ void lineDown() {
         scrollDown();
         ++s.topLine;
     } else {
-        frameTick();
+        idleTick();
     }
 }
 

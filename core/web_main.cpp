@@ -1,6 +1,12 @@
-// The viewer in a web page, with Web Audio and the mirror of its view for assistive tools. Each run, the first and
-// every "read again", starts the machine and the viewer from their power-on state; the page awaits the exit code.
+// The viewer in a web page, with Web Audio and the mirror of its view for assistive tools. Each run, the
+// first and every "read again", starts the machine and the viewer from their power-on state; the page
+// awaits the exit code. The page's address follows the reader, and an address the page is given (a
+// shared link, Back, Forward) is reached by pressing the viewer's own keys, one at a time while it
+// rests, until the reader takes over.
+#include <optional>
+
 #include "core/issue_folder.h"
+#include "core/page_address.h"
 #include "core/startup.h"
 #include "devices/console.h"
 #include "hosts/host.h"
@@ -12,6 +18,35 @@
 #include "hosts/web/web_host.h"
 #include "hosts/xmp/module_player.h"
 
+namespace {
+
+platform::PageHost* page = nullptr;
+std::optional<core::Place> heading;  // where the page takes the viewer
+
+void atRefresh(const platform::PageRefresh& refresh) {
+    if (refresh.readerInput) heading.reset();
+    if (heading && refresh.resting) {
+        const int key = core::keyToward(*heading);
+        if (key < 0) {
+            heading.reset();
+        } else {
+            page->pageKey(key, true);
+            page->pageKey(key, false);
+        }
+    }
+    page->stayAwake(heading.has_value());
+    page->showAddress(core::addressOf(), heading.has_value());
+}
+
+}  // namespace
+
+// The page asks to go to its address (Module.page.wanted, without its "#"); one that names no place is
+// left alone. Called directly, not through ccall, which would take over the running viewer's promise.
+PAGE_ENTRY void diskmagGoTo() {
+    heading = core::parseAddress(platform::takeWantedAddress());
+    if (heading && page) page->stayAwake(true);
+}
+
 // `folder`: the issue folder the page has put into its file system, as --issue takes one; empty for the
 // built-in issue. A folder that breaks a rule has its problems told and gets 2, as on the desktop.
 PAGE_ENTRY int diskmagRun(const char* folder) {
@@ -20,8 +55,10 @@ PAGE_ENTRY int diskmagRun(const char* folder) {
     platform::useMusicBackend(&platform::xmpMusic());
     if (*folder != '\0' && !core::showIssueFolder(folder)) return 2;
     platform::PcConsole console;
-    const auto page = platform::makeWebHost(console);
-    platform::setHost(page.get());
+    const auto host = platform::makeWebHost(console);
+    page = host.get();
+    page->onRefresh(atRefresh);
+    platform::setHost(page);
     platform::useAudioBackend(&platform::webAudioBackend());
     const auto mirror = platform::makePageMirror();
     platform::useViewMirror(mirror.get());
@@ -31,5 +68,7 @@ PAGE_ENTRY int diskmagRun(const char* folder) {
     platform::usePrintBackend(nullptr);
     platform::useAudioBackend(nullptr);
     platform::setHost(nullptr);
+    page = nullptr;
+    heading.reset();
     return exitCode;
 }

@@ -41,8 +41,12 @@ public:
     template <class Fill>
     void writeWords(uint32_t offset, [[maybe_unused]] uint32_t count, Fill&& fill) {
         assert(offset % GraphicsRowBytes + count <= GraphicsRowBytes && offset + count <= VgaPlaneBytes);
-        if (fill(memory_.data() + offset)) markPlaneRow(offset);
+        if (fill(words(offset))) wordsChanged(offset);
     }
+    // The same for a writer that stores the words in a loop of its own: the words from offset on, and the
+    // note that the run of the row at offset changed.
+    uint32_t* words(uint32_t offset) { return memory_.data() + offset; }
+    void wordsChanged(uint32_t offset) { markPlaneRow(offset); }
     uint8_t read(uint32_t offset) const { return planeByte(readMap_, offset); }
 
     // BIOS video function 1002h: 16 palette registers and the border colour.

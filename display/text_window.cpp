@@ -1,9 +1,15 @@
 // The window compositor and the steps of the smooth one-line scrolls. The ring rows stay where they were
 // drawn: a scroll only moves the ring row shown at the window's top, two rows a step in the menu (9 steps)
-// and nine rows a step in an article (2 steps).
+// and nine rows a step in an article (2 steps). A row is composed the widest way the processor offers:
+// with AVX2 (chosen when the program runs), else with SSE2 where built for it, else byte by byte.
 #include "display/text_window.h"
 
-#if defined(__SSE2__)
+#include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define DISKMAG_BLIT_AVX2 1
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -66,10 +72,63 @@ bool composeRow(uint32_t* words, const uint8_t* text, const uint8_t* ground, uin
 #endif
 }
 
-}  // namespace
+#if DISKMAG_BLIT_AVX2
+// Eight words from a register whose lanes each hold t | g of eight bytes, then t of the same eight: the
+// words of bytes 0-3 in the low lane, of bytes 4-7 in the high one.
+__attribute__((target("avx2"))) __m256i eightWords(__m256i groundThenText) {
+    const __m256i spread = _mm256_setr_epi8(0, 8, 8, 8, 1, 9, 9, 9, 2, 10, 10, 10, 3, 11, 11, 11,  //
+                                            4, 12, 12, 12, 5, 13, 13, 13, 6, 14, 14, 14, 7, 15, 15, 15);
+    return _mm256_shuffle_epi8(groundThenText, spread);
+}
 
-void blitWindow(uint32_t start) {
-    hideCursor();
+// Sixteen bytes in both lanes.
+__attribute__((target("avx2"))) __m256i both(const uint8_t* bytes) {
+    return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)));
+}
+
+// Stores the words at words and gathers in changed the bits that differ from before.
+__attribute__((target("avx2"))) void storeWords(uint32_t* words, __m256i eight, __m256i& changed) {
+    auto* at = reinterpret_cast<__m256i*>(words);
+    changed = _mm256_or_si256(changed, _mm256_xor_si256(_mm256_loadu_si256(at), eight));
+    _mm256_storeu_si256(at, eight);
+}
+
+// composeRow sixteen bytes at a time, then the last six from the words of the last eight. Every word is
+// stored once: a load of words just stored would wait for the stores.
+__attribute__((target("avx2"))) bool composeRowAvx2(uint32_t* words, const uint8_t* text, const uint8_t* ground,
+                                                    uint8_t invert) {
+    const __m256i flip = _mm256_set1_epi8(static_cast<char>(invert));
+    __m256i changed = _mm256_setzero_si256();
+    uint32_t i = 0;
+    for (; i + 16 <= SlotRowBytes; i += 16) {
+        const __m256i t = _mm256_xor_si256(both(text + i), flip);
+        const __m256i g = _mm256_or_si256(t, both(ground + i));
+        storeWords(words + i, eightWords(_mm256_unpacklo_epi64(g, t)), changed);
+        storeWords(words + i + 8, eightWords(_mm256_unpackhi_epi64(g, t)), changed);
+    }
+    // Bytes 62-69 give words whose last six, 64-69, are left to store: two, then four.
+    const uint32_t from = SlotRowBytes - 8;
+    uint64_t lastText, lastGround;
+    std::memcpy(&lastText, text + from, 8);
+    std::memcpy(&lastGround, ground + from, 8);
+    const __m256i t = _mm256_xor_si256(_mm256_set1_epi64x(static_cast<int64_t>(lastText)), flip);
+    const __m256i g = _mm256_or_si256(t, _mm256_set1_epi64x(static_cast<int64_t>(lastGround)));
+    const __m256i last = eightWords(_mm256_unpacklo_epi64(g, t));
+    const __m128i two = _mm_srli_si128(_mm256_castsi256_si128(last), 8), four = _mm256_extracti128_si256(last, 1);
+    auto* twoAt = reinterpret_cast<__m128i*>(words + i);
+    auto* fourAt = reinterpret_cast<__m128i*>(words + i + 2);
+    const __m128i tail =
+        _mm_or_si128(_mm_xor_si128(_mm_loadl_epi64(twoAt), two), _mm_xor_si128(_mm_loadu_si128(fourAt), four));
+    _mm_storel_epi64(twoAt, two);
+    _mm_storeu_si128(fourAt, four);
+    return !_mm256_testz_si256(changed, changed) || !_mm_testz_si128(tail, tail);
+}
+#endif
+
+// Every row of the window, each composed by Compose; inlined into each path's own function, so that the
+// rows are composed in one loop built for that path.
+template <bool (*Compose)(uint32_t*, const uint8_t*, const uint8_t*, uint8_t)>
+[[gnu::always_inline]] inline void composeWindow(uint32_t start) {
     auto& vga = platform::vga();
     const bool menu = viewerState.viewMode == ViewMode::Menu;
     uint32_t src = start % RingBytes;
@@ -77,13 +136,40 @@ void blitWindow(uint32_t start) {
     const uint8_t* bg = viewerState.backgroundPicture + WindowScreenOffset;
     for (int y = 0; y < WindowRows; ++y) {
         const uint8_t invert = (menu && y >= BandFirstRow && y <= BandLastRow) ? 0xFF : 0x00;
-        vga.writeWords(dst, SlotRowBytes,
-                       [&](uint32_t* words) { return composeRow(words, &textRing[src], bg, invert); });
+        if (Compose(vga.words(dst), &textRing[src], bg, invert)) vga.wordsChanged(dst);
         src = (src + SlotRowBytes) % RingBytes;
         dst += platform::GraphicsRowBytes;
         bg += platform::GraphicsRowBytes;
     }
-    vga.setMapMask(0x0E);  // as the second write of a row leaves it
+}
+
+void composeWindowPlain(uint32_t start) { composeWindow<composeRow>(start); }
+
+#if DISKMAG_BLIT_AVX2
+__attribute__((target("avx2"))) void composeWindowAvx2(uint32_t start) { composeWindow<composeRowAvx2>(start); }
+#endif
+
+}  // namespace
+
+BlitPath bestBlitPath() {
+#if DISKMAG_BLIT_AVX2
+    static const BlitPath best = __builtin_cpu_supports("avx2") ? BlitPath::Avx2 : BlitPath::Plain;
+    return best;
+#else
+    return BlitPath::Plain;
+#endif
+}
+
+void blitWindow(uint32_t start, BlitPath path) {
+    hideCursor();
+#if DISKMAG_BLIT_AVX2
+    if (path == BlitPath::Avx2)
+        composeWindowAvx2(start);
+    else
+#endif
+        composeWindowPlain(start);
+    (void)path;
+    platform::vga().setMapMask(0x0E);  // as the second write of a row leaves it
     showCursor();
 }
 

@@ -17,8 +17,14 @@ inline constexpr int WindowRows = TextWindow.height();
 inline constexpr int BandFirstRow = SelectionBand.y0 - TextWindow.y0;  // window rows
 inline constexpr int BandLastRow = SelectionBand.y1 - TextWindow.y0;
 
+// The ways a window row can be composed: one for any processor (SSE2 where built for it), and a wider one
+// for those with AVX2. Both write the same words; the best the processor offers is chosen when the
+// program runs.
+enum class BlitPath { Plain, Avx2 };
+BlitPath bestBlitPath();
+
 // start: ring offset of the ring row shown in window row 0, a multiple of 70.
-void blitWindow(uint32_t start);
+void blitWindow(uint32_t start, BlitPath path = bestBlitPath());
 uint32_t previousSlot(uint32_t offset);
 
 // A one-line scroll in the view in force: how many steps, and how far each moves the ring row shown at

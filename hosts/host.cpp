@@ -1,6 +1,7 @@
 // The host backend and the audio, print and music backends in force.
 #include "hosts/host.h"
 
+#include <atomic>
 #include <cassert>
 
 #include "hosts/audio_backend.h"
@@ -10,18 +11,23 @@
 namespace platform {
 
 namespace {
-Host* currentHost = nullptr;
+std::atomic<Host*> currentHost = nullptr;
 AudioBackend* currentAudio = nullptr;
 PrintBackend* currentPrint = nullptr;
 MusicBackend* currentMusic = nullptr;
 }  // namespace
 
 Host& host() {
-    assert(currentHost && "no host backend installed");
-    return *currentHost;
+    Host* const backend = currentHost;
+    assert(backend && "no host backend installed");
+    return *backend;
 }
 
 void setHost(Host* backend) { currentHost = backend; }
+
+void wakeHost() {
+    if (Host* const backend = currentHost) backend->wake();
+}
 
 AudioBackend* audioBackend() { return currentAudio; }
 

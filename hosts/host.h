@@ -65,10 +65,15 @@ public:
     virtual void waitRetrace() = 0;
     // Sleeps until an input event has been delivered or the next refresh is due, whichever comes first.
     virtual void waitInput() = 0;
+    // What ends a rest: any input, or any but the repeats of the key pressed last, for a caller to whom
+    // that key held is the same as that key pressed once.
+    enum class Repeats { Wake, Ignored };
     // The caller has nothing to do before input arrives: if the screen has not changed since the last
-    // retrace, the next waitRetrace may sleep until input comes and then return at the refresh after it.
-    // A virtual clock keeps its pace, so that every refresh is still seen.
-    virtual void restUntilInput() {}
+    // wait, the next waitRetrace or waitInput may sleep until input comes (or wake() is called) and then
+    // return at the refresh after it. A virtual clock keeps its pace, so that every refresh is still seen.
+    virtual void restUntilInput(Repeats = Repeats::Wake) {}
+    // Ends a rest as input would, so that the program looks again; may be called from any thread.
+    virtual void wake() {}
     // Time since the machine started, on the backend's clock.
     virtual uint64_t nowMicroseconds() const = 0;
     // The user asked to close the window; stays set once set.
@@ -77,5 +82,7 @@ public:
 
 Host& host();
 void setHost(Host* backend);
+// Wakes the host in force, if any; may be called from any thread while the host in force stays alive.
+void wakeHost();
 
 }  // namespace platform

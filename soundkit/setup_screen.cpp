@@ -59,6 +59,7 @@ struct Keys {
                 platform::endProcess(0);
             }
             if (platform::biosKeyAvailable()) return platform::biosReadKey();
+            platform::host().restUntilInput();  // a key repeated is a keystroke of its own here
             platform::host().waitInput();
         }
     }

@@ -1,11 +1,14 @@
 // The window compositor against the routine it replaced: for every row, the text over plane 0 of the
 // background written through map mask 0x01 and the text through map mask 0x0E, byte by byte, from copies
-// of the row. Every one of the 432 ring starts, in the menu (with the band) and in an article.
+// of the row. Every one of the 432 ring starts, in the menu (with the band) and in an article, by each
+// way of composing a row that the processor offers.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
 #include <random>
+#include <string>
+#include <tuple>
 
 #include "devices/vga.h"
 #include "display/screen.h"
@@ -42,16 +45,20 @@ void referenceBlitWindow(uint32_t start) {
     }
 }
 
-class Compositor : public HeadlessViewerTest, public ::testing::WithParamInterface<ViewMode> {
+class Compositor : public HeadlessViewerTest,
+                   public ::testing::WithParamInterface<std::tuple<ViewMode, display::BlitPath>> {
 protected:
     void SetUp() override {
         HeadlessViewerTest::SetUp();
+        if (path() == display::BlitPath::Avx2 && display::bestBlitPath() != display::BlitPath::Avx2)
+            GTEST_SKIP() << "the processor has no AVX2";
         display::setUpScreen();
         display::drawBackground();
-        viewerState.viewMode = GetParam();
+        viewerState.viewMode = std::get<0>(GetParam());
         std::mt19937 random(13);
         for (uint8_t& byte : display::textRing) byte = static_cast<uint8_t>(random());
     }
+    static display::BlitPath path() { return std::get<1>(GetParam()); }
 };
 
 TEST_P(Compositor, WritesWhatTheTwoPlaneWritesWroteAtEveryRingStart) {
@@ -63,7 +70,7 @@ TEST_P(Compositor, WritesWhatTheTwoPlaneWritesWroteAtEveryRingStart) {
         referenceBlitWindow(start);
         const platform::Vga expected = platform::vga();
         platform::vga() = before;
-        display::blitWindow(start);
+        display::blitWindow(start, path());
         ASSERT_EQ(std::memcmp(platform::vga().memory(), expected.memory(), platform::VgaPlaneBytes * sizeof(uint32_t)),
                   0);
         // The map mask is left as the second write of a row leaves it.
@@ -74,18 +81,29 @@ TEST_P(Compositor, WritesWhatTheTwoPlaneWritesWroteAtEveryRingStart) {
 }
 
 TEST_P(Compositor, ChangesOnlyTheRowsThatChangeAndNothingTheSecondTime) {
-    display::blitWindow(0);
+    display::blitWindow(0, path());
     const uint64_t composed = platform::vga().changeCount();
-    display::blitWindow(0);
+    display::blitWindow(0, path());
     EXPECT_EQ(platform::vga().changeCount(), composed) << "the same window again is no change";
-    // One ring row differs: only the window rows that show it change.
-    display::textRing[5 * display::SlotRowBytes + 3] ^= 0x10;
-    display::blitWindow(0);
-    for (int y = 0; y < platform::GraphicsRows; ++y)
-        EXPECT_EQ(platform::vga().rowChange(y) > composed, y == 8 + 5) << y;
+    // One byte of a ring row differs, at the row's start, middle or end: only the window row that
+    // shows it changes.
+    uint64_t before = composed;
+    for (const uint32_t byte : {3u, 40u, 63u, 64u, 69u}) {
+        SCOPED_TRACE(byte);
+        display::textRing[5 * display::SlotRowBytes + byte] ^= 0x10;
+        display::blitWindow(0, path());
+        for (int y = 0; y < platform::GraphicsRows; ++y)
+            EXPECT_EQ(platform::vga().rowChange(y) > before, y == 8 + 5) << y;
+        before = platform::vga().changeCount();
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Views, Compositor, ::testing::Values(ViewMode::Menu, ViewMode::Article),
-                         [](const auto& test) { return test.param == ViewMode::Menu ? "Menu" : "Article"; });
+INSTANTIATE_TEST_SUITE_P(Views, Compositor,
+                         ::testing::Combine(::testing::Values(ViewMode::Menu, ViewMode::Article),
+                                            ::testing::Values(display::BlitPath::Plain, display::BlitPath::Avx2)),
+                         [](const auto& test) {
+                             return std::string(std::get<0>(test.param) == ViewMode::Menu ? "Menu" : "Article") +
+                                    (std::get<1>(test.param) == display::BlitPath::Avx2 ? "Avx2" : "Plain");
+                         });
 
 }  // namespace

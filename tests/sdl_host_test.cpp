@@ -3,11 +3,15 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "devices/console.h"
@@ -17,6 +21,16 @@
 namespace {
 
 std::vector<uint8_t> received;
+
+// The window on SDL's dummy driver, its own start-up events taken.
+std::unique_ptr<platform::Host> openWindow(platform::Console& console) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    auto window = platform::makeSdlHost(console);
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+    }
+    return window;
+}
 
 void recordingHandler() {
     received.push_back(platform::readKeyboardData());
@@ -37,11 +51,7 @@ struct OrderCase {
 class SdlHostKeyOrder : public ::testing::TestWithParam<OrderCase> {
 protected:
     void SetUp() override {
-        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-        window_ = platform::makeSdlHost(console_);
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-        }  // the window's own start-up events
+        window_ = openWindow(console_);
         previousVector_ = platform::getKeyboardVector();
         platform::setKeyboardVector(platform::vectorOf(&recordingHandler));
         received.clear();
@@ -185,6 +195,81 @@ TEST(SdlHostInput, EveryKindOfEventReachesTheConsole) {
                                                "button -1 down", "key " + std::to_string(SDL_SCANCODE_F2) + " down"};
     EXPECT_EQ(console.events, expected);
     EXPECT_FALSE(window->closeRequested());
+}
+
+}  // namespace
+
+namespace {
+
+void pushKey(SDL_Scancode code, bool pressed, bool repeat = false) {
+    SDL_Event event{};
+    event.type = pressed ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = pressed ? SDL_PRESSED : SDL_RELEASED;
+    event.key.repeat = repeat;
+    event.key.keysym.scancode = code;
+    SDL_PushEvent(&event);
+}
+
+// A window at rest, with a thread that does things to it after the rest began and notes each one.
+class SdlHostRest : public ::testing::Test {
+protected:
+    void SetUp() override { window_ = openWindow(console_); }
+    // Runs the steps, 100 ms apart, on a thread of their own while the window rests in one retrace wait.
+    void restWhile(platform::Host::Repeats repeats, std::vector<std::function<void()>> steps) {
+        window_->restUntilInput(repeats);
+        std::thread thread([&] {
+            for (auto& step : steps) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                step();
+            }
+        });
+        window_->waitRetrace();
+        thread.join();
+    }
+
+    RecordingConsole console_;
+    std::unique_ptr<platform::Host> window_;
+    std::atomic<int> done_ = 0;
+};
+
+// Another thread's wake() ends the rest as input would (the folder watch wakes the window so).
+TEST_F(SdlHostRest, AWakeFromAnotherThreadEndsIt) {
+    window_->waitRetrace();
+    restWhile(platform::Host::Repeats::Wake, {[&] {
+                  done_ = 1;
+                  window_->wake();
+              }});
+    EXPECT_EQ(done_, 1) << "the rest ended before the wake";
+}
+
+// With repeats ignored, the repeats of the key held reach the console but only its release ends the rest,
+// even though the release comes in the wait of a repeat of its press.
+TEST_F(SdlHostRest, AKeyHeldRestsUntilItsRelease) {
+    pushKey(SDL_SCANCODE_DOWN, true);
+    window_->waitRetrace();
+    console_.events.clear();
+    restWhile(platform::Host::Repeats::Ignored,
+              {[] { pushKey(SDL_SCANCODE_DOWN, true, true); }, [] { pushKey(SDL_SCANCODE_DOWN, true, true); },
+               [&] {
+                   done_ = 1;
+                   pushKey(SDL_SCANCODE_DOWN, false);
+               }});
+    EXPECT_EQ(done_, 1) << "a repeat ended the rest";
+    window_->waitRetrace();  // the release, held back behind the repeat, comes in the next wait
+    const std::string down = "key " + std::to_string(SDL_SCANCODE_DOWN);
+    EXPECT_EQ(console_.events, (std::vector<std::string>{down + " down", down + " down", down + " up"}));
+}
+
+// Without, a repeat is a keystroke (the set-up screen takes each) and ends the rest.
+TEST_F(SdlHostRest, ARepeatEndsItWhenRepeatsWake) {
+    pushKey(SDL_SCANCODE_DOWN, true);
+    window_->waitRetrace();
+    restWhile(platform::Host::Repeats::Wake, {[&] {
+                  done_ = 1;
+                  pushKey(SDL_SCANCODE_DOWN, true, true);
+              }});
+    EXPECT_EQ(done_, 1);
+    pushKey(SDL_SCANCODE_DOWN, false);
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 // The refresh is paced by a 60 Hz clock, the adapter's rate, whatever the monitor's: a virtual display
 // reports a vsync it does not have, and a 144 Hz monitor would scroll the text too fast. Every wait keeps
 // the window alive. The window presents only when the picture changed, the console writing only the rows
-// that changed straight into the texture, and a program at rest is not woken until input comes.
+// that changed straight into the texture, and a program at rest is not woken until input comes (or
+// another thread wakes it with an event of the window's own). The window opens on the viewer's whole
+// first screen: its first graphics picture lacks the pointer, drawn in the pass after, and is shown
+// with it.
 #include "hosts/sdl/sdl_host.h"
 
 #include <SDL.h>
@@ -12,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -84,7 +88,8 @@ public:
 
     void waitRetrace() override;
     void waitInput() override;
-    void restUntilInput() override { restAsked_ = true; }
+    void restUntilInput(Repeats repeats) override { restAsked_ = repeats; }
+    void wake() override;
     uint64_t nowMicroseconds() const override { return nowNs() / 1000; }
     bool closeRequested() const override { return closeRequested_; }
 
@@ -101,22 +106,36 @@ private:
     // Delivers the event and every one queued behind it; then presents again if the window asked for it.
     // True when any was input.
     bool deliverQueued(SDL_Event& event);
-    // Presents what changed in the picture, or the whole picture again when forced; false when nothing
-    // had changed.
-    bool present(bool force);
+    // Takes what changed in the picture into the texture and shows it (the first graphics picture a wait
+    // later, with what changed meanwhile); false when nothing had changed.
+    bool present();
+    // Shows the texture as it is.
+    void show();
+    // Shows the texture again when the window asked for it.
+    void showIfExposed();
     SDL_Rect screenArea() const;
     // Returns at the next refresh, or at the first input when returnOnInput; a wait that may rest first
     // sleeps until input comes (serving the window meanwhile), and then to the refresh after it.
     void waitForRefresh(bool returnOnInput, bool mayRest);
+    // Returns when the window is next exposed, or at the next refresh when it is not before.
+    void waitForExposure();
+    // The rest asked for since the last wait, if the picture did not change: whether the wait may rest.
+    bool takeRest(bool changed);
 
     Console& console_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     std::unique_ptr<TextureRows> picture_;
-    bool exposed_ = false;      // the window asked to be drawn again
+    bool exposed_ = false;  // the window asked to be drawn again
+    int exposures_ = 0;
     bool passChanged_ = false;  // a present since the last retrace wait showed a change
-    bool restAsked_ = false;
+    bool firstScreenHeld_ = false;
+    bool unshown_ = false;  // the texture holds rows not shown yet
+    std::optional<Repeats> restAsked_;
+    bool ignoringRepeats_ = false;  // in a rest that the repeats of the key pressed last do not end
+    int lastPressed_ = -1;          // the key whose press was the latest key event
+    Uint32 wakeEvent_ = SDL_RegisterEvents(1);
     bool closeRequested_ = false;
     uint64_t startCounter_ = 0;
     InputOrder<SDL_Event> order_{keyEdgeOf};
@@ -183,19 +202,37 @@ SDL_Rect SdlHost::screenArea() const {
     return SDL_Rect{area.x, area.y, area.width, area.height};
 }
 
-bool SdlHost::present(bool force) {
+bool SdlHost::present() {
     const bool changed = console_.takeChangedRows(*picture_);
-    if (!(changed || force) || picture_->height() == 0) return changed;
+    unshown_ = unshown_ || changed;
+    if (changed && picture_->height() == 480 && !std::exchange(firstScreenHeld_, true)) return changed;
+    if (unshown_) show();
+    return changed;
+}
+
+void SdlHost::show() {
+    unshown_ = false;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     const SDL_Rect picture{0, 0, ScreenWidth, picture_->height()};
     const SDL_Rect area = screenArea();
     SDL_RenderCopy(renderer_, texture_, &picture, &area);
     SDL_RenderPresent(renderer_);
-    return changed;
+}
+
+void SdlHost::showIfExposed() {
+    // A picture held back is shown at the next present; until then the window has nothing to show.
+    if (std::exchange(exposed_, false) && !unshown_ && picture_->height() != 0) show();
+}
+
+void SdlHost::wake() {
+    SDL_Event event{};
+    event.type = wakeEvent_;
+    SDL_PushEvent(&event);
 }
 
 bool SdlHost::handle(const SDL_Event& event) {
+    if (event.type == wakeEvent_) return true;
     switch (event.type) {
     case SDL_QUIT:
         closeRequested_ = true;
@@ -219,6 +256,7 @@ bool SdlHost::handleWindow(const SDL_WindowEvent& event) {
     if (event.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
     // One present for all the events of a resize: each costs as much as the window is large.
     if (event.event == SDL_WINDOWEVENT_EXPOSED || event.event == SDL_WINDOWEVENT_SIZE_CHANGED) exposed_ = true;
+    exposures_ += event.event == SDL_WINDOWEVENT_EXPOSED;
     return event.event == SDL_WINDOWEVENT_CLOSE;
 }
 
@@ -230,8 +268,11 @@ bool SdlHost::handleKey(const SDL_KeyboardEvent& event) {
         }
         return false;
     }
-    console_.keyEvent(event.keysym.scancode, event.type == SDL_KEYDOWN);
-    return true;
+    const bool pressed = event.type == SDL_KEYDOWN;
+    const bool repeat = pressed && event.repeat && event.keysym.scancode == lastPressed_;
+    lastPressed_ = pressed ? event.keysym.scancode : -1;
+    console_.keyEvent(event.keysym.scancode, pressed);
+    return !(repeat && ignoringRepeats_);
 }
 
 bool SdlHost::handleMouse(int windowX, int windowY, const SDL_MouseButtonEvent* button) {
@@ -260,7 +301,7 @@ bool SdlHost::deliver(const SDL_Event& event) {
 bool SdlHost::deliverQueued(SDL_Event& event) {
     bool input = deliver(event);
     while (SDL_PollEvent(&event)) input = deliver(event) || input;
-    if (std::exchange(exposed_, false)) present(true);
+    showIfExposed();
     return input;
 }
 
@@ -272,11 +313,12 @@ void SdlHost::waitForRefresh(bool returnOnInput, bool mayRest) {
     SDL_Event event;
     bool input = false;
     while (!(input && returnOnInput) && SDL_PollEvent(&event)) input = deliver(event) || input;
-    if (std::exchange(exposed_, false)) present(true);
+    showIfExposed();
     if (input && returnOnInput) return;
-    // At rest nothing can change before input comes.
+    // At rest nothing can change before input comes. Events held back (a key's release after a repeat
+    // of its press in this wait) go on at the next wait, so they end the rest too.
     if (mayRest && !order_.holdsBack() && !heldInput && !input) {
-        while (!closeRequested_ && SDL_WaitEvent(&event) && !deliverQueued(event)) {
+        while (!closeRequested_ && SDL_WaitEvent(&event) && !deliverQueued(event) && !order_.holdsBack()) {
         }
         deadlineNs = nextRefresh();
     }
@@ -288,16 +330,42 @@ void SdlHost::waitForRefresh(bool returnOnInput, bool mayRest) {
     }
 }
 
+void SdlHost::waitForExposure() {
+    const uint64_t deadlineNs = (nowNs() / FramePeriodNs + 1) * FramePeriodNs;
+    const int before = exposures_;
+    SDL_Event event;
+    while (exposures_ == before) {
+        const uint64_t now = nowNs();
+        if (now >= deadlineNs) return;
+        const int waitMs = static_cast<int>((deadlineNs - now + 999'999) / 1'000'000);
+        if (SDL_WaitEventTimeout(&event, waitMs)) deliverQueued(event);
+    }
+}
+
+bool SdlHost::takeRest(bool changed) {
+    const std::optional<Repeats> asked = std::exchange(restAsked_, std::nullopt);
+    ignoringRepeats_ = asked == Repeats::Ignored && !changed;
+    return asked && !changed;
+}
+
 void SdlHost::waitRetrace() {
     // The pass since the last retrace changed nothing on the screen (every present in it found nothing
     // new) and the program asks for no pass before input comes: nothing is left to do until then.
-    const bool changed = present(false) | std::exchange(passChanged_, false);
-    waitForRefresh(false, std::exchange(restAsked_, false) && !changed);
+    const bool firstScreenWasHeld = firstScreenHeld_;
+    const bool changed = present() | std::exchange(passChanged_, false);
+    const bool mayRest = takeRest(changed);
+    // The first screen, just held back, is shown with the pointer that the pass after draws: that pass
+    // comes as soon as the window is on the screen, so that it opens on the whole screen as early as it can.
+    if (firstScreenHeld_ && !firstScreenWasHeld)
+        waitForExposure();
+    else
+        waitForRefresh(false, mayRest);
 }
 
 void SdlHost::waitInput() {
-    passChanged_ |= present(false);
-    waitForRefresh(true, false);
+    const bool changed = present();
+    passChanged_ |= changed;
+    waitForRefresh(true, takeRest(changed));
 }
 
 }  // namespace

@@ -17,3 +17,10 @@ int inotify_add_watch(int fd, const char* pathname, uint32_t mask) {
     errno = ENOSYS;
     return -1;
 }
+
+int inotify_rm_watch(int fd, int wd) {
+    (void)fd;
+    (void)wd;
+    errno = ENOSYS;
+    return -1;
+}

@@ -1,6 +1,7 @@
 # The site the page binary is written into, ${CMAKE_BINARY_DIR}/site: index.html, page.js, mirror.js,
-# issue_loader.js, touch.js and touch.css, diskmag.js and diskmag.wasm, the built-in issue's tunes, and the
-# licences of libxmp, libpng and zlib beside them. Included by core/CMakeLists.txt for the binary it defines.
+# issue_loader.js, touch.js and touch.css, audio_worklet.js and favicon.png, diskmag.js and diskmag.wasm, the
+# built-in issue's tunes, and the licences of libxmp, libpng and zlib beside them. Included by
+# core/CMakeLists.txt for the binary it defines.
 set(DISKMAG_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 
 set_target_properties(diskmag PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${DISKMAG_SITE_DIR})
@@ -17,9 +18,12 @@ target_link_options(diskmag PRIVATE
   "SHELL:-sEXPORTED_RUNTIME_METHODS=ccall,FS")
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/index.html ${DISKMAG_SITE_DIR}/index.html @ONLY)
-foreach(file page.js mirror.js issue_loader.js touch.js touch.css)
+foreach(file page.js mirror.js issue_loader.js touch.js touch.css audio_worklet.js)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/${file} ${DISKMAG_SITE_DIR}/${file} COPYONLY)
 endforeach()
+# The desktop entry's icon, drawn by the native build.
+configure_file(${DISKMAG_HOST_BUILD}/packaging/icons/32x32/example.driftwood.Diskmag.png ${DISKMAG_SITE_DIR}/favicon.png
+               COPYONLY)
 foreach(package libxmp libpng1.6 zlib)
   configure_file(${DISKMAG_WASM_LIBS_DIR}/${package}.copying ${DISKMAG_SITE_DIR}/${package}-COPYING.txt COPYONLY)
 endforeach()

@@ -11,8 +11,13 @@ const ConfigPath = Folder + '/midas.cfg';
 const ConfigKey = 'diskmag/midas.cfg';
 
 const element = id => document.getElementById(id);
+// The lines beside the screen need this much of a margin (CSS pixels).
+const AsideWidth = 160;
+
 let runOutput = [];
 let gestured = false;
+let running = false;
+let pausedWhileHidden = false;
 
 // Tests ask for the first bytes the audio source gives with ?tap=BYTES.
 const tapWanted = Number(new URLSearchParams(location.search).get('tap') || 0);
@@ -55,28 +60,99 @@ function watchFolder() {
   };
 }
 
-// The largest whole multiple of 640 x 480 that fits; text mode (640 x 400) fills the same 4:3 area.
+// The largest whole multiple of 640 x 480 that fits, counted in the display's own pixels, so that every
+// screen pixel is the same whole number of them at any display scaling; text mode (640 x 400) stands
+// in the same 4:3 area with rows of equal height. The lines under the screen move beside it when the
+// margins have room for them, so that they take no height from the screen.
 function layout() {
   const stage = element('stage');
   const canvas = element('screen');
-  if (window.diskmagTouch.layout(stage, canvas)) return;
-  const w = stage.clientWidth, h = stage.clientHeight;
-  const scale = Math.floor(Math.min(w / 640, h / 480));
-  let areaW = 640 * scale, areaH = 480 * scale;
-  if (scale < 1) {
-    areaW = Math.min(w, Math.floor(h * 4 / 3));
-    areaH = Math.floor(areaW * 3 / 4);
+  if (window.diskmagTouch.layout(stage, canvas)) {  // a touch device's layout (touch.js)
+    document.body.classList.remove('aside');
+    element('lines').style.width = '';
+    return;
   }
-  canvas.style.width = areaW + 'px';
-  canvas.style.height = areaH + 'px';
+  const ratio = window.devicePixelRatio || 1;
+  const whole = (w, h) => Math.floor(Math.min(w * ratio / 640, h * ratio / 480));
+  const width = document.documentElement.clientWidth, height = window.innerHeight;
+  const margin = (width - 640 * whole(width, height) / ratio) / 2;
+  const aside = whole(width, height) >= 1 && margin >= AsideWidth;
+  document.body.classList.toggle('aside', aside);
+  element('lines').style.width = aside ? Math.floor(margin) - 16 + 'px' : '';
+  const w = stage.clientWidth, h = stage.clientHeight;
+  const scale = whole(w, h);
+  let areaW, rows;  // the screen's width and the height of its rows together
+  if (scale >= 1) {
+    areaW = 640 * scale / ratio;
+    rows = (canvas.height === 480 ? 480 * scale : 400 * Math.floor(480 * scale / 400)) / ratio;
+  } else {
+    areaW = Math.min(w, Math.floor(h * 4 / 3));
+    rows = Math.floor(areaW * 3 / 4);
+  }
+  canvas.style.width = layoutLength(areaW * ratio, ratio);
+  canvas.style.height = layoutLength(rows * ratio, ratio);
+  canvas.style.left = layoutLength(onLayoutGrid((w - areaW) / 2 * ratio, ratio), ratio);
+  canvas.style.top = layoutLength(onLayoutGrid((h - rows) / 2 * ratio, ratio), ratio);
 }
 
-// Only the user's own events count: a browser starts sound on those alone, not on the on-screen keys'.
+// The browser lays a page out in 1/64 of a CSS pixel, and paints an edge between display pixels as a
+// blend of both. A length of whole display pixels is set as the grid's length just above it (a hair
+// over, never short of, the last pixel), and a position is moved to the nearest whole display pixel
+// that lies on the grid, when one is near.
+function layoutLength(displayPixels, ratio) {
+  return Math.ceil(displayPixels * 64 / ratio - 1e-6) / 64 + 'px';
+}
+
+function onLayoutGrid(displayPixels, ratio) {
+  const start = Math.round(displayPixels);
+  for (let away = 0; away <= 64; ++away) {
+    for (const at of [start - away, start + away]) {
+      const grid = at * 64 / ratio;
+      if (Math.abs(grid - Math.round(grid)) < 1e-6) return at;
+    }
+  }
+  return start;
+}
+
+function say(id, text) {
+  element(id).textContent = text;
+}
+
+// The sound's worklet (web_audio.cpp): beside the page, or carried inside the single-file page.
+function workletModule() {
+  const carried = document.querySelector('script[data-file="audio_worklet.js"]');
+  if (!carried) return 'audio_worklet.js';
+  return URL.createObjectURL(new Blob([atob(carried.textContent.trim())], {type: 'text/javascript'}));
+}
+
+// Sound starts in the reader's first gesture, as browsers want it. Only the user's own events count: a
+// browser starts sound on those alone, not on the on-screen keys'.
 function unlockSound(event) {
   if (gestured || !event.isTrusted) return;
   gestured = true;
-  element('sound-hint').textContent = '';
-  if (Module.diskmagAudio) Module.diskmagAudio.context.resume();
+  say('sound-hint', '');
+  if (Module.diskmagAudio) Module.diskmagAudio.start();
+}
+
+// A hidden page pauses the music (its viewer draws nothing, the browser giving it no frames) and the
+// music goes on from the same place when the page is seen again.
+function hiddenOrShown() {
+  const audio = Module.diskmagAudio;
+  const context = audio && audio.context;
+  if (document.hidden) {
+    if (context && context.state === 'running') {
+      pausedWhileHidden = true;
+      context.suspend();
+    }
+    say('status', 'paused, the page is hidden');
+  } else if (running) {
+    say('status', 'running');
+    if (pausedWhileHidden) {
+      pausedWhileHidden = false;
+      context.resume().catch(() => {});
+      say('sound-hint', 'the music paused while the page was hidden and goes on from where it stopped');
+    }
+  }
 }
 
 function tapAudio(stream) {
@@ -135,29 +211,88 @@ function fullScreenKey(event) {
   else element('stage').requestFullscreen();
 }
 
+// The end screen: the issue's name, the viewer's last words when it had any, and "read again".
 function showEnd(exitCode) {
+  running = false;
   element('screen').style.display = 'none';
-  element('message').textContent = runOutput.join('\n');
+  element('issue-name').textContent = document.title;
+  const message = runOutput.join('\n');
+  element('message').textContent = message;
+  element('message').hidden = message === '';
   element('end').style.display = 'flex';
-  element('status').textContent = 'exit code ' + exitCode;
+  say('status', `ended, exit code ${exitCode}`);
   element('again').focus();
 }
 
 // Each run first has its issue put into the viewer's file system (issue_loader.js); one that cannot be
-// had ends the run as an issue folder that breaks a rule does.
-function run() {
+// had ends the run as an issue folder that breaks a rule does. The first run goes to the place the
+// address names; "read again" starts at the menu.
+function run(event) {
   runOutput = [];
-  element('status').textContent = 'loading';
+  say('status', 'loading');
   diskmagIssue.prepare().then(folder => {
+    running = true;
+    shownAddress = '';
+    wasTravelling = false;
     element('end').style.display = 'none';
     element('screen').style.display = 'block';
-    element('status').textContent = 'running';
+    say('status', 'running');
     layout();
-    return Module.ccall('diskmagRun', 'number', ['string'], [folder], {async: true});
+    const ended = Module.ccall('diskmagRun', 'number', ['string'], [folder], {async: true});
+    if (!event) goTo(location.hash);
+    return ended;
   }, lines => {
     runOutput.push(...lines);
     return 2;
   }).then(exitCode => (diskmagIssue.ended() ? run() : showEnd(exitCode)));
+}
+
+// The address follows the reader: an article opened is a new entry of the history (so Back returns to
+// the menu and Forward opens it again); scrolling and the menu's moves replace the entry. An address
+// the reader brings (a shared link, a reload, Back, Forward) is handed to the viewer, which gets there
+// by its own keys; meanwhile the address is left as it is.
+let shownAddress = '';
+let wasTravelling = false;
+let backToMenu = false;  // the viewer left an opened article: the history goes back with it
+
+function goTo(hash) {
+  const address = decodeURIComponent(hash.replace(/^#/, ''));
+  if (!address) return;
+  Module.page.wanted = address;
+  Module._diskmagGoTo();
+}
+
+function isMenu(address) {
+  return address.startsWith('menu:');
+}
+
+function followReader(address, travelling) {
+  const was = shownAddress, arrived = wasTravelling;
+  shownAddress = address;
+  wasTravelling = travelling;
+  element('stage').dataset.address = travelling ? '' : address;
+  if (travelling || !running) return;
+  const hash = '#' + address;
+  if (arrived) {
+    if (location.hash !== hash) history.replaceState(history.state, '', hash);
+  } else if (was && isMenu(was) && !isMenu(address)) {
+    history.pushState({opened: true}, '', hash);
+  } else if (was && !isMenu(was) && isMenu(address) && history.state && history.state.opened) {
+    backToMenu = true;
+    history.back();
+  } else if (location.hash !== hash) {
+    history.replaceState(history.state, '', hash);
+  }
+}
+
+function historyMoved() {
+  if (!running) return;
+  if (backToMenu) {
+    backToMenu = false;
+    if (location.hash !== '#' + shownAddress) history.replaceState(history.state, '', '#' + shownAddress);
+    return;
+  }
+  goTo(location.hash);
 }
 
 window.Module = {
@@ -179,17 +314,35 @@ window.Module = {
     layout,
     run,
     print: printText,
-    soundReady: context => { if (gestured) context.resume(); },
+    address: followReader,
+    soundReady: audio => { if (gestured) audio.start(); },
+    workletModule,
     audioPulled: tapWanted > 0 ? tapAudio : null,
   },
 };
 
+// Opened from the disk, the page's files cannot be fetched (unless it is the single file that carries
+// them all): say so, and how to serve them, and keep the viewer's script from asking for them.
+if (location.protocol === 'file:' && !document.querySelector('script[data-file]')) {
+  element('screen').style.display = 'none';
+  element('served').hidden = false;
+  say('sound-hint', '');
+  say('status', 'not started: the page must be served');
+  window.Module = {getPreloadedPackage: (name, size) => new ArrayBuffer(size), instantiateWasm: () => ({})};
+  return;
+}
+
+// The stage's size changes with the window's, with full screen and with the lines moving beside it;
+// touch.js asks for a new layout with a resize event of its own.
+new ResizeObserver(layout).observe(element('stage'));
 window.addEventListener('resize', layout);
 window.addEventListener('keydown', unlockSound, true);
 window.addEventListener('mousedown', unlockSound, true);
 window.addEventListener('pointerup', unlockSound, true);
 window.addEventListener('keydown', fullScreenKey, true);
 window.addEventListener('keyup', fullScreenKey, true);
+window.addEventListener('popstate', historyMoved);
+document.addEventListener('visibilitychange', hiddenOrShown);
 element('screen').addEventListener('contextmenu', event => event.preventDefault());
 element('again').addEventListener('click', run);
 })();

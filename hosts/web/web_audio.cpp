@@ -1,39 +1,38 @@
-// Web Audio: a ScriptProcessorNode of the page's AudioContext pulls the audio source for every block it
-// plays and turns the samples into the browser's floats, so the page plays exactly the bytes the source
-// gives. Browsers start a context only after a gesture; the page resumes it on the first key or click.
-// The node runs on the page's one thread, between the viewer's steps, so the lock has nothing to keep out.
+// Web Audio: an AudioWorklet node plays the samples on the browser's audio thread; it asks the page for
+// each block ahead of time, and the page pulls the audio source for it on its one thread, between the
+// viewer's steps (so the lock has nothing to keep out), and sends the samples over as the browser's
+// floats: the page plays exactly the bytes the source gives. Browsers start a context only in a
+// gesture, so the context is made at the page's first key or click (Module.page.soundReady).
 #include "hosts/web/web_audio.h"
 
 #include <emscripten.h>
 
+#include <utility>
 #include <vector>
 
 namespace platform {
 
 namespace {
 
+// Frames a block and frames the node keeps ahead: some 190 ms, time enough for the viewer's longest step.
 constexpr int BlockFrames = 2048;
+constexpr int LeadFrames = 4 * BlockFrames;
 
 // clang-format off
-EM_JS(int, webAudioAvailable, (), { return (window.AudioContext || window.webkitAudioContext) ? 1 : 0; });
+EM_JS(int, webAudioAvailable, (), {
+    return window.AudioContext && window.AudioWorkletNode ? 1 : 0;
+});
 
-EM_JS(int, webAudioOpen, (int rate, int bits, int channels), {
-    let context;
-    try {
-        context = new (window.AudioContext || window.webkitAudioContext)({sampleRate: rate});
-    } catch (error) {
-        return 0;
-    }
+// Makes the sound ready to start; the page starts it (Module.diskmagAudio.start) in a gesture.
+EM_JS(void, webAudioOpen, (int rate, int bits, int channels, int blockFrames, int leadFrames), {
     const frameBytes = bits / 8 * channels;
-    const node = context.createScriptProcessor(2048, 0, 2);
-    node.onaudioprocess = event => {
-        const out = event.outputBuffer;
-        const frames = out.length;
+    // A block of frames pulled from the source, as two channels of floats.
+    const pullBlock = frames => {
         const bytes = frames * frameBytes;
         const at = Module._diskmagAudioPull(bytes);
         const stream = HEAPU8.subarray(at, at + bytes);
         if (Module.page.audioPulled) Module.page.audioPulled(stream);
-        const left = out.getChannelData(0), right = out.getChannelData(1);
+        const left = new Float32Array(frames), right = new Float32Array(frames);
         if (bits === 16) {
             const words = new Int16Array(HEAPU8.buffer, at, frames * channels);
             for (let i = 0; i < frames; ++i) {
@@ -46,19 +45,42 @@ EM_JS(int, webAudioOpen, (int rate, int bits, int channels), {
                 right[i] = (stream[i * channels + channels - 1] - 128) / 128;
             }
         }
+        return [left, right];
     };
-    node.connect(context.destination);
-    Module.diskmagAudio = {context, node};
-    Module.page.soundReady(context);
-    return 1;
+    const audio = {context: null, node: null, closed: false};
+    audio.start = () => {
+        if (audio.context || audio.closed) return;
+        audio.context = new AudioContext({sampleRate: rate});
+        audio.context.audioWorklet.addModule(Module.page.workletModule()).then(() => {
+            if (audio.closed) return;
+            audio.node = new AudioWorkletNode(audio.context, 'diskmag-sound', {
+                numberOfInputs: 0, outputChannelCount: [2],
+                processorOptions: {blockFrames, leadFrames},
+            });
+            audio.node.port.onmessage = ({data: frames}) => {
+                const block = pullBlock(frames);
+                audio.node.port.postMessage(block, [block[0].buffer, block[1].buffer]);
+            };
+            audio.node.connect(audio.context.destination);
+        }).catch(error => {
+            if (!audio.closed) console.error('no sound:', error.message);
+        });
+    };
+    audio.close = () => {
+        audio.closed = true;
+        if (audio.node) {
+            audio.node.port.onmessage = null;
+            audio.node.disconnect();
+        }
+        if (audio.context) audio.context.close().catch(() => {});
+    };
+    Module.diskmagAudio = audio;
+    Module.page.soundReady(audio);
 });
 
 EM_JS(void, webAudioClose, (), {
-    const audio = Module.diskmagAudio;
-    if (!audio) return;
-    audio.node.onaudioprocess = null;
-    audio.node.disconnect();
-    audio.context.close();
+    if (!Module.diskmagAudio) return;
+    Module.diskmagAudio.close();
     Module.diskmagAudio = null;
 });
 // clang-format on
@@ -68,9 +90,9 @@ public:
     bool available() override { return webAudioAvailable() != 0; }
     bool open(const AudioFormat& format, AudioSource source) override {
         source_ = std::move(source);
-        open_ = webAudioOpen(static_cast<int>(format.rate), format.bits, format.channels) != 0;
-        if (!open_) source_ = nullptr;
-        return open_;
+        webAudioOpen(static_cast<int>(format.rate), format.bits, format.channels, BlockFrames, LeadFrames);
+        open_ = true;
+        return true;
     }
     bool close() override {
         webAudioClose();
@@ -106,5 +128,5 @@ AudioBackend& webAudioBackend() { return webAudio(); }
 
 }  // namespace platform
 
-// Called by the node for each block it plays.
+// Called for each block the node asks for.
 extern "C" EMSCRIPTEN_KEEPALIVE uint8_t* diskmagAudioPull(int bytes) { return platform::webAudio().pull(bytes); }

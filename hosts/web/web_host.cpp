@@ -2,15 +2,17 @@
 // putImageData (the page scales it by whole multiples, never blurred); keys arrive by their physical
 // position (KeyboardEvent.code) and the mouse in 640 x 480 screen pixels. The viewer's waits become
 // awaits of the browser's animation frames, paced by a 60 Hz clock of their own whatever the monitor's
-// rate, so that the page lives while the viewer blocks.
+// rate: each refresh ends in an animation frame of its own and puts its picture there, so none is
+// overwritten before it is seen. A viewer at rest awaits input alone, with no animation frame asked for.
 #include "hosts/web/web_host.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include <algorithm>
 #include <deque>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "hosts/input_order.h"
@@ -22,9 +24,13 @@ namespace platform {
 namespace {
 
 constexpr double FramePeriodMs = 1000.0 / RefreshHz;
-// An animation frame this close before a refresh counts as that refresh's: the monitor's own clock runs
-// close to the 60 Hz one but not in step with it, and a frame a little early must not cost a whole one.
+// An animation frame this close before a refresh is due counts as that refresh's: a 60 Hz display's
+// frames run close to the viewer's clock but not in step with it, and a frame a little early must not
+// cost a whole one. A faster display's frames come no earlier than this, so the refreshes keep 60 Hz.
 constexpr double EarlyMs = FramePeriodMs / 4;
+// A frame this late behind its refresh (a slow machine, a tab that was hidden, a rest) sets the clock
+// anew from it, so that the clock never runs away from the frames and later refreshes are not rushed.
+constexpr double LateMs = FramePeriodMs / 2;
 constexpr const char* CanvasTarget = "#screen";
 const char* const WindowTarget = EMSCRIPTEN_EVENT_TARGET_WINDOW;
 
@@ -47,27 +53,49 @@ EM_JS(void, canvasBox, (double* box), {
     HEAPF64.set([r.left, r.top, r.width, r.height], box >> 3);
 });
 
-// Resolves at the first animation frame from the given time on, or, when woken, at once: input calls
-// Module.diskmagWake.
-EM_ASYNC_JS(void, awaitFrame, (double fromMs, int wakeOnInput), {
-    await new Promise(resolve => {
+// The time of the first animation frame after the frame afterMs whose time is fromMs or later; 0 when
+// woken first (input calls Module.diskmagWake, when wakeOnInput).
+EM_ASYNC_JS(double, awaitFrame, (double fromMs, double afterMs, int wakeOnInput), {
+    return await new Promise(resolve => {
         let frame = 0;
-        const done = () => {
+        const done = time => {
             cancelAnimationFrame(frame);
             Module.diskmagWake = null;
-            resolve();
+            resolve(time);
         };
-        const tick = () => {
-            if (performance.now() >= fromMs) done();
+        const tick = time => {
+            if (time > afterMs && time >= fromMs) done(time);
             else frame = requestAnimationFrame(tick);
         };
         frame = requestAnimationFrame(tick);
-        Module.diskmagWake = wakeOnInput ? done : null;
+        Module.diskmagWake = wakeOnInput ? () => done(0) : null;
+    });
+});
+
+// Resolves when woken (by input, or by the page wanting refreshes), and only then: the page asks the
+// browser for nothing meanwhile.
+EM_ASYNC_JS(void, awaitWake, (), {
+    await new Promise(resolve => {
+        Module.diskmagWake = () => {
+            Module.diskmagWake = null;
+            resolve();
+        };
     });
 });
 
 EM_JS(void, wakeWaiter, (), {
     if (Module.diskmagWake) Module.diskmagWake();
+});
+
+EM_JS(int, wantedAddress, (char* buffer, int size), {
+    const wanted = Module.page.wanted || '';
+    Module.page.wanted = '';
+    stringToUTF8(wanted, buffer, size);
+    return lengthBytesUTF8(wanted);
+});
+
+EM_JS(void, pageAddress, (const char* address, bool travelling), {
+    Module.page.address(UTF8ToString(address), travelling);
 });
 // clang-format on
 
@@ -86,34 +114,67 @@ KeyEdge keyEdgeOf(const InputEvent& event) {
     return {event.pressed ? KeyEdge::Kind::Press : KeyEdge::Kind::Release, event.code};
 }
 
-class WebHost : public Host {
+class WebHost : public PageHost {
 public:
     explicit WebHost(Console& console);
     ~WebHost() override;
 
-    void waitRetrace() override { wait(false); }
-    void waitInput() override { wait(true); }
+    void waitRetrace() override;
+    void waitInput() override;
+    void restUntilInput() override { restAsked_ = true; }
     uint64_t nowMicroseconds() const override {
         return static_cast<uint64_t>((emscripten_get_now() - startMs_) * 1000.0);
     }
     bool closeRequested() const override { return closing; }
+
+    void onRefresh(std::function<void(const PageRefresh&)> hook) override { refreshHook_ = std::move(hook); }
+    void pageKey(int hostScancode, bool pressed) override {
+        arrived_.push_back({InputEvent::Kind::Key, hostScancode, pressed});
+        wakeWaiter();
+    }
+    void stayAwake(bool awake) override {
+        awake_ = awake;
+        if (awake) wakeWaiter();
+    }
+    void showAddress(const std::string& address, bool travelling) override {
+        if (address == address_ && travelling == travelling_) return;
+        address_ = address;
+        travelling_ = travelling;
+        pageAddress(address.c_str(), travelling);
+    }
 
 private:
     static EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* event, void* self);
     static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* event, void* self);
 
     void arrive(const InputEvent& event);
-    void present();
-    void wait(bool returnOnInput);
+    // Takes what changed in the picture since the last call; true when anything did.
+    bool takePicture();
+    // Hands every event that arrived to the machine in its order; true when any was input.
+    bool deliverArrived(bool stopAtInput);
     // Hands the event to the keyboard controller or the mouse driver; every event is input.
     bool handle(const InputEvent& event);
+    // Returns at the next refresh's animation frame, or at the first input when returnOnInput; a wait
+    // that may rest first awaits input (or a wake) and then the refresh after it.
+    void wait(bool returnOnInput, bool mayRest);
+    // The refresh of the animation frame at frameMs: the picture put, the clock moved on, the hook told.
+    void endAtFrame(double frameMs, bool resting);
 
     Console& console_;
     double startMs_ = emscripten_get_now();
-    uint64_t lastRefresh_ = 0;  // the number of the refresh the last wait ended at
+    double dueMs_ = startMs_;  // when the next refresh is due
+    double lastFrameMs_ = 0;   // the animation frame the last refresh ended in
     Frame frame_;
     FrameRows frameRows_{frame_};
+    bool unshown_ = false;      // frame_ holds a change that is not on the canvas yet
+    bool passChanged_ = false;  // a wait for input since the last retrace wait found a change
+    bool restAsked_ = false;
+    bool awake_ = false;
+    bool readerInput_ = false;
     std::vector<uint8_t> rgba_;
+    std::function<void(const PageRefresh&)> refreshHook_;
+    std::string address_;
+    bool travelling_ = false;
 
     std::deque<InputEvent> arrived_;
     InputOrder<InputEvent> order_{keyEdgeOf};
@@ -126,7 +187,6 @@ WebHost::WebHost(Console& console) : console_(console) {
     emscripten_set_mousedown_callback(CanvasTarget, this, true, &WebHost::onMouse);
     emscripten_set_mouseup_callback(WindowTarget, this, true, &WebHost::onMouse);
     emscripten_set_mousemove_callback(WindowTarget, this, true, &WebHost::onMouse);
-    present();
 }
 
 // A late event must not reach a host that is gone.
@@ -161,20 +221,14 @@ EM_BOOL WebHost::onMouse(int type, const EmscriptenMouseEvent* event, void* self
 
 void WebHost::arrive(const InputEvent& event) {
     arrived_.push_back(event);
+    readerInput_ = true;
     wakeWaiter();
 }
 
-void WebHost::present() {
-    if (!console_.takeChangedRows(frameRows_)) return;
-    rgba_.resize(frame_.pixels.size() * 4);
-    for (size_t i = 0; i < frame_.pixels.size(); ++i) {
-        const uint32_t p = frame_.pixels[i];
-        rgba_[4 * i] = static_cast<uint8_t>(p >> 16);
-        rgba_[4 * i + 1] = static_cast<uint8_t>(p >> 8);
-        rgba_[4 * i + 2] = static_cast<uint8_t>(p);
-        rgba_[4 * i + 3] = 255;
-    }
-    showPicture(rgba_.data(), frame_.width, frame_.height);
+bool WebHost::takePicture() {
+    const bool changed = console_.takeChangedRows(frameRows_);
+    unshown_ = unshown_ || changed;
+    return changed;
 }
 
 bool WebHost::handle(const InputEvent& event) {
@@ -192,31 +246,78 @@ bool WebHost::handle(const InputEvent& event) {
     return true;
 }
 
-void WebHost::wait(bool returnOnInput) {
-    present();
-    // The next refresh after now, but never one a wait has already ended at (perhaps a little early).
-    const double now = emscripten_get_now() - startMs_;
-    const uint64_t refresh = std::max(lastRefresh_ + 1, static_cast<uint64_t>(now / FramePeriodMs) + 1);
-    const double from = startMs_ + refresh * FramePeriodMs - EarlyMs;
+bool WebHost::deliverArrived(bool stopAtInput) {
     const auto handler = [this](const InputEvent& event) { return handle(event); };
-    if (order_.beginWait(handler) && returnOnInput) return;
-    for (;;) {
-        while (!arrived_.empty()) {
-            const InputEvent event = arrived_.front();
-            arrived_.pop_front();
-            if (order_.deliver(event, handler) && returnOnInput) return;
+    bool input = false;
+    while (!arrived_.empty() && !(input && stopAtInput)) {
+        const InputEvent event = arrived_.front();
+        arrived_.pop_front();
+        input = order_.deliver(event, handler) || input;
+    }
+    return input;
+}
+
+void WebHost::endAtFrame(double frameMs, bool resting) {
+    if (std::exchange(unshown_, false)) {
+        rgba_.resize(frame_.pixels.size() * 4);
+        for (size_t i = 0; i < frame_.pixels.size(); ++i) {
+            const uint32_t p = frame_.pixels[i];
+            rgba_[4 * i] = static_cast<uint8_t>(p >> 16);
+            rgba_[4 * i + 1] = static_cast<uint8_t>(p >> 8);
+            rgba_[4 * i + 2] = static_cast<uint8_t>(p);
+            rgba_[4 * i + 3] = 255;
         }
-        if (emscripten_get_now() >= from) {
-            lastRefresh_ = refresh;
+        showPicture(rgba_.data(), frame_.width, frame_.height);
+    }
+    dueMs_ = (frameMs > dueMs_ + LateMs ? frameMs : dueMs_) + FramePeriodMs;
+    lastFrameMs_ = frameMs;
+    if (refreshHook_) refreshHook_({resting, std::exchange(readerInput_, false)});
+}
+
+void WebHost::wait(bool returnOnInput, bool mayRest) {
+    const auto handler = [this](const InputEvent& event) { return handle(event); };
+    bool input = order_.beginWait(handler);
+    input = deliverArrived(returnOnInput) || input;
+    if (input && returnOnInput) return;
+    if (mayRest && !input && !order_.holdsBack()) {
+        while (arrived_.empty() && !awake_ && !closing) awaitWake();
+        input = deliverArrived(returnOnInput);
+        if (input && returnOnInput) return;
+    }
+    const bool resting = mayRest && !input;
+    for (;;) {
+        const double frameMs = awaitFrame(dueMs_ - EarlyMs, lastFrameMs_, returnOnInput);
+        input = deliverArrived(returnOnInput) || input;
+        if (frameMs > 0) {
+            endAtFrame(frameMs, resting && !input);
             return;
         }
-        awaitFrame(from, returnOnInput);
+        if (input) return;
     }
+}
+
+void WebHost::waitRetrace() {
+    // The pass since the last retrace changed nothing on the screen and the program asks for no pass
+    // before input comes: nothing is left to do until then.
+    const bool changedNow = takePicture();
+    const bool changed = std::exchange(passChanged_, false) || changedNow;
+    wait(false, std::exchange(restAsked_, false) && !changed);
+}
+
+void WebHost::waitInput() {
+    passChanged_ = takePicture() || passChanged_;
+    wait(true, false);
 }
 
 }  // namespace
 
-std::unique_ptr<Host> makeWebHost(Console& console) { return std::make_unique<WebHost>(console); }
+std::string takeWantedAddress() {
+    char address[256];
+    const int length = wantedAddress(address, sizeof address);
+    return length < static_cast<int>(sizeof address) ? std::string(address, length) : std::string();
+}
+
+std::unique_ptr<PageHost> makeWebHost(Console& console) { return std::make_unique<WebHost>(console); }
 
 }  // namespace platform
 

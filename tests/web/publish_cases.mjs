@@ -81,7 +81,7 @@ export async function publishCases(h) {
       const page = await h.openPage(context, `${base}driftwood/index.html?issue=${encodeURIComponent(asked)}`, config);
       const end = await h.waitEnded(page);
       check(`?issue=${asked}: its line on the end screen, exit code 2`,
-            end.message === message && end.status === 'exit code 2', JSON.stringify(end));
+            end.message === message && end.status === 'ended, exit code 2', JSON.stringify(end));
       await context.close();
     }
 
@@ -145,7 +145,7 @@ export async function publishCases(h) {
     await pick(broken);
     const end = await h.waitEnded(page);
     check('the folder picker: a broken folder\'s lines on the end screen with exit code 2',
-          end.message === lines.join('\n') && end.status === 'exit code 2', JSON.stringify(end));
+          end.message === lines.join('\n') && end.status === 'ended, exit code 2', JSON.stringify(end));
     const dir = h.replayFolder('picked', config);
     h.replay(dir, 'published.txt', ['--issue', mine]);
     await pick(mine);
@@ -157,7 +157,7 @@ export async function publishCases(h) {
     const data = {items: [], files: [broken], dragOperationsMask: 1};
     for (const type of ['dragEnter', 'dragOver', 'drop'])
       await session.send('Input.dispatchDragEvent', {type, x: 20, y: 20, data});
-    await page.waitForFunction(() => document.getElementById('status').textContent === 'exit code 2', {timeout: 15000});
+    await page.waitForFunction(() => document.getElementById('status').textContent === 'ended, exit code 2', {timeout: 15000});
     const dropped = await h.waitEnded(page);
     check('a dropped folder: a broken folder\'s lines on the end screen with exit code 2',
           dropped.message === lines.join('\n'), JSON.stringify(dropped));

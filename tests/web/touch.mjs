@@ -360,7 +360,7 @@ async function sixButtons(harness, browser, url, config) {
   harness.check('phone: a tap on SAVE downloads what the replay saves, PRINT opens the print page',
                 same && printed, `replay saved [${saved}], page downloaded [${fs.readdirSync(downloads)}]`);
   harness.check('phone: a tap on QUIT ends with exit code 0, the end screen within the width',
-                end.status === 'exit code 0' && g.right <= g.width && g.scrollWidth <= g.width,
+                end.status === 'ended, exit code 0' && g.right <= g.width && g.scrollWidth <= g.width,
                 JSON.stringify({end, g}));
   await context.close();
 }

@@ -51,10 +51,19 @@ function replay(dir, scriptName, extra = []) {
   return {exitCode: result.status, stdout: result.stdout.replace(/\r/g, '').trim()};
 }
 
+// Every page keeps what went wrong on it: uncaught errors, console warnings and errors, failed requests.
 async function openPage(context, url, config, viewport = Viewport) {
   const page = await context.newPage();
   await page.setViewport(viewport);
-  page.on('pageerror', error => console.log('page error:', error.message));
+  page.troubles = [];
+  page.on('pageerror', error => page.troubles.push(`uncaught: ${error.message}`));
+  page.on('console', message => {
+    if (message.type() === 'warning' || message.type() === 'error') page.troubles.push(`console: ${message.text()}`);
+  });
+  page.on('response', response => {
+    if (response.status() >= 400) page.troubles.push(`${response.status()}: ${response.url()}`);
+  });
+  page.on('requestfailed', request => page.troubles.push(`failed: ${request.url()}`));
   if (config !== undefined) {
     await page.evaluateOnNewDocument(text => localStorage.setItem('diskmag/midas.cfg', text),
                                      Buffer.from(config).toString('base64'));
@@ -69,11 +78,12 @@ async function waitRunning(page) {
 }
 
 async function waitEnded(page, timeout = 15000) {
-  await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('exit code'), {timeout});
+  await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('ended'), {timeout});
   return page.evaluate(() => ({
     status: document.getElementById('status').textContent,
     message: document.getElementById('message').textContent,
     canvasShown: getComputedStyle(document.getElementById('screen')).display !== 'none',
+    messageShown: !document.getElementById('message').hidden,
     button: document.getElementById('again').textContent,
   }));
 }
@@ -88,6 +98,17 @@ async function canvasBox(page) {
 async function capture(page) {
   const box = await canvasBox(page);
   return screenPixels(await page.screenshot({clip: box, type: 'png'}));
+}
+
+// The canvas as painted in display pixels: the whole view taken and the canvas's box cut out of it, its
+// edges rounded to the display's pixels as the browser paints them.
+async function captureInDisplayPixels(page, ratio) {
+  const box = await canvasBox(page);
+  const view = PNG.sync.read(await page.screenshot({type: 'png'}));
+  const [x, y, width, height] = [box.x, box.y, box.width, box.height].map(v => Math.round(v * ratio));
+  const cut = new PNG({width, height});
+  PNG.bitblt(view, cut, x, y, width, height, 0, 0);
+  return cut;
 }
 
 // Plays the script into the page from t0; shots are captured and kept by name, and between the sample
@@ -160,8 +181,10 @@ async function firstAndSecondVisit(browser, url) {
         new Set(matches).size >= 3 && strays === 0, `${strays} are not, ${new Set(matches).size} differ`);
 
   const end = await waitEnded(page);
+  check('a normal visit: no uncaught error, console warning or error, or failed request',
+        page.troubles.length === 0, page.troubles.join('; '));
   check('QUIT: the end screen with "read again" and the exit code',
-        !end.canvasShown && end.button === 'read again' && end.status === `exit code ${secondRun.exitCode}` &&
+        !end.canvasShown && end.button === 'read again' && end.status === `ended, exit code ${secondRun.exitCode}` &&
           secondRun.exitCode === 0, JSON.stringify(end));
   await page.click('#again');
   t0 = await waitRunning(page);
@@ -280,7 +303,7 @@ async function quickKeys(browser, url, config) {
   }
   checkShots('keys typed again at once', shots, dir);
   const end = await waitEnded(page);
-  check('keys typed again at once: Esc twice in an article quits', end.status === 'exit code 0' && run.exitCode === 0,
+  check('keys typed again at once: Esc twice in an article quits', end.status === 'ended, exit code 0' && run.exitCode === 0,
         `${end.status}, the replay ${run.exitCode}`);
   await context.close();
 }
@@ -293,8 +316,204 @@ async function fatal(browser, url) {
   const page = await openPage(context, url, config);
   const end = await waitEnded(page);
   check('a fatal sound-kit error: its message on the end screen and exit code 1',
-        end.message === run.stdout && end.message.startsWith('MIDAS Error: ') && end.status === 'exit code 1' &&
+        end.message === run.stdout && end.message.startsWith('MIDAS Error: ') && end.status === 'ended, exit code 1' &&
           run.exitCode === 1, `${JSON.stringify(end)} against ${JSON.stringify(run)}`);
+  await context.close();
+}
+
+// Pacing and rest: every picture put is counted against the animation frame it was put in (the page's
+// requestAnimationFrame hooked), while Down is held in an article; then, at rest on the menu, the page
+// asks for no animation frame at all.
+async function pacingAndRest(browser, url, config) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport(Viewport);
+  await page.evaluateOnNewDocument(() => {
+    window.pacing = {frameTime: null, putsInFrame: new Map(), outside: 0, asked: 0};
+    const ask = window.requestAnimationFrame.bind(window);
+    window.requestAnimationFrame = callback => {
+      ++window.pacing.asked;
+      return ask(time => {
+        window.pacing.frameTime = time;
+        callback(time);
+      });
+    };
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function(...args) {
+      const frames = window.pacing.putsInFrame, time = window.pacing.frameTime;
+      if (time === null) ++window.pacing.outside;
+      else frames.set(time, (frames.get(time) || 0) + 1);
+      return put.apply(this, args);
+    };
+  });
+  await page.evaluateOnNewDocument(text => localStorage.setItem('diskmag/midas.cfg', text),
+                                   Buffer.from(config).toString('base64'));
+  await page.goto(url);
+  await waitRunning(page);
+  await sleep(1000);
+  await page.keyboard.press('ArrowDown');
+  await sleep(400);
+  await page.keyboard.press('Enter');
+  await sleep(600);
+  await page.keyboard.down('ArrowDown');
+  await sleep(2000);
+  await page.keyboard.up('ArrowDown');
+  const held = await page.evaluate(() => {
+    const counts = [...window.pacing.putsInFrame.values()];
+    return {frames: counts.length, doubled: counts.filter(n => n > 1).length, outside: window.pacing.outside};
+  });
+  check(`pacing: each of ${held.frames} pictures of a held scroll in an animation frame of its own`,
+        held.frames > 60 && held.doubled === 0 && held.outside === 0,
+        `${held.doubled} frames with two or more, ${held.outside} outside a frame`);
+  await page.keyboard.press('Escape');
+  await sleep(1000);
+  const askedBefore = await page.evaluate(() => window.pacing.asked);
+  await sleep(1500);
+  const asked = await page.evaluate(() => window.pacing.asked) - askedBefore;
+  check('rest: on the menu with nothing held the page asks for no animation frame', asked === 0,
+        `${asked} asked for in 1.5 s`);
+  await page.mouse.move(700, 500);
+  await sleep(300);
+  check('rest: the pointer moved wakes it', await page.evaluate(() => window.pacing.asked) > askedBefore + asked);
+  await context.close();
+}
+
+// The address: a shared link opens the article at its line and a reload keeps it; Back returns from an
+// article the reader opened to the menu at its entry and Forward opens it again. Each picture is the one
+// the replay's keys give.
+async function address(browser, url, config) {
+  const dir = replayFolder('address', config);
+  replay(dir, 'address.txt');
+  const context = await browser.createBrowserContext();
+  const page = await openPage(context, `${url}#edito.doc:20`, config);
+  const arrivedAt = async (hash, timeout = 15000) => {
+    await page.waitForFunction(h => document.getElementById('stage').dataset.address === h.slice(1) &&
+                                    location.hash === h, {timeout}, hash);
+    await sleep(200);
+    return capture(page);
+  };
+  const expect = async (name, hash, shot) => checkShots(name, new Map([[shot, await arrivedAt(hash)]]), dir);
+  await waitRunning(page);
+  await expect('a link to #edito.doc:20', '#edito.doc:20', 'edito-20.png');
+  await page.reload();
+  await waitRunning(page);
+  await expect('a reload', '#edito.doc:20', 'edito-20.png');
+  await page.keyboard.press('Escape');
+  await expect('Esc in the article', '#menu:2', 'back.png');
+  await page.keyboard.press('Enter');
+  await expect('Enter', '#edito.doc:1', 'edito-1.png');
+  await page.goBack();
+  await expect('Back', '#menu:2', 'menu-2.png');
+  await page.goForward();
+  await expect('Forward', '#edito.doc:1', 'edito-1.png');
+
+  const reached = hash => arrivedAt(hash, 3000).then(() => true, () => false);
+  await page.keyboard.press('Escape');
+  const left = await reached('#menu:2');
+  await page.keyboard.press('ArrowDown');
+  const moved = await reached('#menu:3');
+  await page.keyboard.press('Enter');
+  const opened = await reached('#ideas.doc:1');
+  await page.goBack();
+  const backAgain = await reached('#menu:3');
+  check('the history: the band\'s moves replace the menu\'s entry, an article opened is one of its own',
+        left && moved && opened && backAgain, `left ${left}, moved ${moved}, opened ${opened}, back ${backAgain}`);
+  check('the address: nothing went wrong on the page', page.troubles.length === 0, page.troubles.join('; '));
+  await context.close();
+}
+
+// A hidden page pauses the music and says so when it is seen again; meanwhile no block of sound is
+// pulled, so the music goes on from the sample it stopped at. (The page is hidden by telling it so.)
+async function hiddenPage(browser, url, config) {
+  const context = await browser.createBrowserContext();
+  const page = await openPage(context, `${url}?tap=100000000`, config);  // every block pulled is counted
+  await page.evaluateOnNewDocument(() => {
+    window.hiddenForTest = false;
+    Object.defineProperty(document, 'hidden', {get: () => window.hiddenForTest});
+  });
+  await page.reload();
+  await waitRunning(page);
+  await page.mouse.click(5, 5);  // the gesture that starts the sound
+  await sleep(1500);
+  const seen = () => page.evaluate(() => ({
+    state: Module.diskmagAudio && Module.diskmagAudio.context && Module.diskmagAudio.context.state,
+    hint: document.getElementById('sound-hint').textContent,
+    status: document.getElementById('status').textContent,
+  }));
+  const playing = await seen();
+  const setHidden = hidden => page.evaluate(h => {
+    window.hiddenForTest = h;
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  await sleep(300);
+  const pulledBefore = await page.evaluate(() => window.diskmagTap.length);
+  const hidden = await seen();
+  await sleep(1000);
+  const pulledHidden = await page.evaluate(() => window.diskmagTap.length) - pulledBefore;
+  await setHidden(false);
+  await sleep(500);
+  const shown = await seen();
+  check('a hidden page: the music paused and resumed, with a line saying so',
+        playing.state === 'running' && hidden.state === 'suspended' && hidden.status.includes('hidden') &&
+          shown.state === 'running' && shown.status === 'running' && /paused/.test(shown.hint) && pulledHidden === 0,
+        JSON.stringify({playing, hidden, shown, pulledHidden}));
+  await context.close();
+}
+
+// The first gesture ends the viewer: nothing is left uncaught, and the end screen says it ended.
+async function escFirst(browser, url, config) {
+  const context = await browser.createBrowserContext();
+  const page = await openPage(context, url, config);
+  await waitRunning(page);
+  await sleep(800);
+  await page.keyboard.press('Escape');
+  const end = await waitEnded(page);
+  await sleep(500);
+  check('Esc as the first gesture: ended, no uncaught error, no empty message box',
+        end.status === 'ended, exit code 0' && page.troubles.length === 0 && !end.messageShown,
+        `${JSON.stringify(end)} ${page.troubles.join('; ')}`);
+  await context.close();
+}
+
+// Whole multiples counted in the display's pixels: at 125 % and 150 % display scaling and in a windowed
+// 1080p browser, every screen pixel is the same whole number of display pixels (the layout's positions
+// are 1/64 of a CSS pixel apart), and the picture is the replay's.
+async function deviceScaling(browser, url, config) {
+  const menu = path.join(workRoot, 'second-visit', 'shots', 'menu.png');
+  const cases = [{width: 1920, height: 940, deviceScaleFactor: 1, scale: 1},
+                 {width: 1920, height: 970, deviceScaleFactor: 1, scale: 2},
+                 {width: 1536, height: 750, deviceScaleFactor: 1.25, scale: 1},
+                 {width: 1280, height: 660, deviceScaleFactor: 1.5, scale: 2}];
+  const context = await browser.createBrowserContext();
+  for (const viewport of cases) {
+    const page = await openPage(context, url, config, viewport);
+    await waitRunning(page);
+    await sleep(800);
+    const box = await canvasBox(page);
+    const ratio = viewport.deviceScaleFactor;
+    const device = [box.x, box.y, box.width, box.height].map(v => v * ratio);
+    const whole = device.every(v => Math.abs(v - Math.round(v)) < ratio / 64);
+    const name = `scaling at ${viewport.width} x ${viewport.height}, ${ratio * 100} %`;
+    check(`${name}: ${viewport.scale}x on whole display pixels`,
+          whole && Math.round(device[2]) === 640 * viewport.scale && Math.round(device[3]) === 480 * viewport.scale,
+          `canvas at ${device.join(', ')} display pixels`);
+    const verdict = samePicture(await captureInDisplayPixels(page, ratio), fs.readFileSync(menu));
+    check(`${name}: the menu as the replay has it`, verdict === true, verdict);
+    await page.close();
+  }
+  await context.close();
+}
+
+// Opened from the disk, the page says in words that it must be served, and how.
+async function fromDisk(browser) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.goto('file://' + path.join(siteDir, 'index.html'));
+  await sleep(500);
+  const text = await page.evaluate(() => document.body.innerText);
+  check('index.html from the disk says it must be served and how', /must be served/.test(text) &&
+        text.includes('tools/run-web'), text.slice(0, 200));
   await context.close();
 }
 
@@ -321,6 +540,12 @@ try {
     script: name => parseScript(fs.readFileSync(path.join(scriptsDir, name), 'utf8')),
   });
   await touchCases({check, replay, replayFolder, openPage, waitRunning, waitEnded, workRoot}, browser, url, config);
+  await pacingAndRest(browser, url, config);
+  await address(browser, url, config);
+  await escFirst(browser, url, config);
+  await hiddenPage(browser, url, config);
+  await deviceScaling(browser, url, config);
+  await fromDisk(browser);
 } catch (error) {
   check('the cases ran to their end', false, error.stack);
 } finally {
