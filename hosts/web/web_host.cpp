@@ -121,7 +121,7 @@ public:
 
     void waitRetrace() override;
     void waitInput() override;
-    void restUntilInput() override { restAsked_ = true; }
+    void restUntilInput(Repeats) override { restAsked_ = true; }
     uint64_t nowMicroseconds() const override {
         return static_cast<uint64_t>((emscripten_get_now() - startMs_) * 1000.0);
     }
