@@ -120,7 +120,7 @@ public:
 
     void waitRetrace() override;
     void waitInput() override;
-    void restUntilInput() override { restAsked_ = true; }
+    void restUntilInput(Repeats) override { restAsked_ = true; }
     uint64_t nowMicroseconds() const override {
         return static_cast<uint64_t>((emscripten_get_now() - startMs_) * 1000.0);
     }
@@ -304,7 +304,9 @@ void WebHost::waitRetrace() {
     wait(false, std::exchange(restAsked_, false) && !changed);
 }
 
+// The page rests only in a retrace wait: a rest asked for before a wait for input ends with it.
 void WebHost::waitInput() {
+    restAsked_ = false;
     passChanged_ = takePicture() || passChanged_;
     wait(true, false);
 }
