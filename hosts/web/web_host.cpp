@@ -304,7 +304,9 @@ void WebHost::waitRetrace() {
     wait(false, std::exchange(restAsked_, false) && !changed);
 }
 
+// The page rests only in a retrace wait: a rest asked for before a wait for input ends with it.
 void WebHost::waitInput() {
+    restAsked_ = false;
     passChanged_ = takePicture() || passChanged_;
     wait(true, false);
 }
