@@ -1,5 +1,5 @@
 add_executable(window_pacing ${CMAKE_CURRENT_LIST_DIR}/window_pacing.cpp)
-target_link_libraries(window_pacing PRIVATE diskmag_core diskmag_sdl_window diskmag_sdl_audio PkgConfig::SDL2)
+target_link_libraries(window_pacing PRIVATE diskmag_core diskmag_sdl_window diskmag_sdl_audio diskmag_xmp PkgConfig::SDL2)
 # The start-up comparison: the floor program, and the hook that times a program's first picture.
 add_executable(minimal_window ${CMAKE_CURRENT_LIST_DIR}/minimal_window.cpp)
 target_link_libraries(minimal_window PRIVATE PkgConfig::SDL2)

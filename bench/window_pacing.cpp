@@ -17,6 +17,7 @@
 #include "hosts/host.h"
 #include "hosts/sdl/sdl_audio.h"
 #include "hosts/sdl/sdl_host.h"
+#include "hosts/xmp/module_player.h"
 #include "state/viewer_state.h"
 
 namespace {
@@ -77,6 +78,7 @@ int main() {
     TimedHost timed(*window);
     platform::setHost(&timed);
     platform::useSdlAudio();
+    platform::useMusicBackend(&platform::xmpMusic());
     uint64_t downPressedUs = 0, downReleasedUs = 0;
     std::thread keys([&] {
         using namespace std::chrono_literals;
@@ -132,7 +134,7 @@ int main() {
     size_t pressTick = 0;
     while (pressTick < t.size() && t[pressTick].us < downPressedUs) ++pressTick;
     std::printf("exit code %d, %zu refreshes while Down was held\n", exitCode, t.size());
-    std::printf("longest refresh interval %.1f ms, intervals over 25 ms: %llu\n", worst / 1000.0,
+    std::printf("longest refresh interval %.1f ms, intervals over 25 ms: %llu\n", static_cast<double>(worst) / 1000.0,
                 static_cast<unsigned long long>(late));
     int off = 0;
     for (int n : perLine) off += n != 2;

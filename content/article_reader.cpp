@@ -137,9 +137,7 @@ std::vector<std::string> unlistedArticles(const std::filesystem::path& dataDir,
     std::unordered_set<std::string> listed;
     for (const DirectoryEntry& entry : entries) listed.insert(entry.name);
     std::vector<std::string> problems;
-    std::error_code error;
-    for (const auto& file : std::filesystem::directory_iterator(dataDir / "articles", error)) {
-        const std::string name = file.path().filename().string();
+    for (const std::string& name : platform::folderNames((dataDir / "articles").c_str())) {
         if (!isDosName(name) || isEditorsOwnFile(name)) continue;  // not an article
         if (!listed.count(name))
             problems.push_back(located("articles/" + name, 0, std::string("not listed in ") + DirectoryFile));

@@ -2,11 +2,11 @@
 // them from.
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "content/text_file.h"
+#include "devices/folders.h"
 #include "state/article_record.h"
 
 namespace content {

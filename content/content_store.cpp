@@ -1,4 +1,4 @@
-// The two operations on the built-in articles.
+// The two operations on the articles of the issue in force.
 #include "content/content_store.h"
 
 #include <algorithm>

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "content/content_error.h"
+#include "devices/digits.h"
 
 namespace content {
 namespace {
@@ -16,20 +17,13 @@ std::string hexCode(int code) {
     return text;
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // The code of a `glyph 0xNN` line, which may go on with a space and a note, or -1 when it is not one.
 int glyphCode(const std::string& line) {
     const std::string prefix = "glyph 0x";
     if (line.size() < prefix.size() + 2 || line.compare(0, prefix.size(), prefix) != 0) return -1;
     if (line.size() > prefix.size() + 2 && line[prefix.size() + 2] != ' ') return -1;
-    const int high = hexDigit(line[prefix.size()]);
-    const int low = hexDigit(line[prefix.size() + 1]);
+    const int high = platform::digitValue(line[prefix.size()], 16);
+    const int low = platform::digitValue(line[prefix.size() + 1], 16);
     return high < 0 || low < 0 ? -1 : high * 16 + low;
 }
 

@@ -6,13 +6,12 @@
 
 #include "content/content_error.h"
 #include "content/text_file.h"
+#include "hosts/screen_geometry.h"
 
 namespace content {
 namespace {
 
 constexpr int MaxMenuLines = 108;
-// The menu window is this many lines high (the band sits BandOffset lines below its top).
-constexpr int WindowLines = 24;
 
 // Menu lines (0-based) holding an entry: non-empty lines that are not headings (a heading starts with TAB).
 std::vector<int> entryLines(const Bytes& bytes) {
@@ -84,7 +83,7 @@ Menu parseMenu(const Bytes& bytes) {
     std::copy(bytes.begin(), bytes.end(), menu.text.begin());
     menu.lineTable.fill(NoArticle);
     // The band shows line top + 11, and the top line goes from 0 to lineCount - 24.
-    const int lastReachable = lineCount - WindowLines + BandOffset;
+    const int lastReachable = lineCount - platform::LinesBeyondTop + BandOffset;
     for (size_t article = 0; article < entries.size(); ++article) {
         const int line = entries[article];
         // Lines go by their 0-based number here and by their 1-based one in messages.

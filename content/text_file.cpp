@@ -33,7 +33,7 @@ std::string openProblem(int error) {
 
 }  // namespace
 
-Bytes readDataFile(const std::filesystem::path& dataDir, const std::string& relativePath) {
+Bytes readDataFile(const platform::Path& dataDir, const std::string& relativePath) {
     int error = 0;
     const std::filesystem::path file = dataDir / relativePath;
     const int fd = platform::openRegularFile(file.c_str(), error);
@@ -46,20 +46,11 @@ Bytes readDataFile(const std::filesystem::path& dataDir, const std::string& rela
         throw ContentError(problem);
     }
     Bytes bytes;
-    uint8_t block[65536];
-    for (;;) {
-        const long got = platform::readFile(fd, block, sizeof block, error);
-        if (got == 0) break;
-        const bool tooLarge = got > 0 && bytes.size() + static_cast<size_t>(got) > MaxFileBytes;
-        if (got < 0 || tooLarge) {
-            platform::closeFile(fd);
-            throw ContentError(located(
-                relativePath, 0,
-                tooLarge ? "more than " + std::to_string(MaxFileBytes) + " bytes" : std::string("cannot be read")));
-        }
-        bytes.insert(bytes.end(), block, block + got);
-    }
+    const platform::WholeRead read = platform::readWholeFile(fd, bytes, MaxFileBytes, error);
     platform::closeFile(fd);
+    if (read == platform::WholeRead::TooLarge)
+        throw ContentError(located(relativePath, 0, "more than " + std::to_string(MaxFileBytes) + " bytes"));
+    if (read == platform::WholeRead::Failed) throw ContentError(located(relativePath, 0, "cannot be read"));
     return bytes;
 }
 

@@ -3,11 +3,11 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "content/content_error.h"
+#include "devices/folders.h"
 
 namespace content {
 

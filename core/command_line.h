@@ -2,8 +2,9 @@
 // the current folder, as it always has.
 #pragma once
 
-#include <filesystem>
 #include <optional>
+
+#include "devices/folders.h"
 
 namespace core {
 

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <optional>
 
+#include "hosts/screen_geometry.h"
 #include "state/viewer_state.h"
 
 namespace core {
 
+// In the order of the screen's buttons.
 enum class Command { Main, Music, PaletteChange, Save, Print, Quit };
 
 struct CommandRect {
@@ -18,14 +20,19 @@ struct CommandRect {
     HitRect rect;  // compared with the mouse position plus one, every bound inclusive
 };
 
-inline constexpr std::array<CommandRect, 6> CommandBar = {{
-    {Command::Main, 0x3B, {62, 446, 104, 473}},
-    {Command::Music, 0x3C, {116, 446, 156, 473}},
-    {Command::PaletteChange, 0x3D, {169, 446, 211, 473}},
-    {Command::Save, 0x3E, {223, 446, 263, 473}},
-    {Command::Print, 0x3F, {274, 446, 316, 473}},
-    {Command::Quit, 0x40, {328, 446, 368, 473}},
-}};
+// The command bar: each of the screen's buttons, its key and its rectangle as the hit test takes them.
+constexpr CommandRect commandOf(Command command) {
+    const platform::ScreenButton& button = platform::ScreenButtons[static_cast<size_t>(command)];
+    const platform::ScreenRect& r = button.rect;
+    return {command,
+            button.makeCode,
+            {static_cast<int16_t>(r.x0), static_cast<int16_t>(r.y0), static_cast<int16_t>(r.x1),
+             static_cast<int16_t>(r.y1)}};
+}
+inline constexpr std::array<CommandRect, 6> CommandBar = {
+    commandOf(Command::Main), commandOf(Command::Music), commandOf(Command::PaletteChange),
+    commandOf(Command::Save), commandOf(Command::Print), commandOf(Command::Quit),
+};
 
 // Also tells the host's view mirror of any change of view (core/view_report.h).
 void frameTick();

@@ -2,12 +2,12 @@
 // writing the issue out as one. Problems go to standard error as "DIR/FILE:LINE: what is wrong (limit)".
 #pragma once
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "content/issue.h"
+#include "devices/folders.h"
 
 namespace core {
 

@@ -24,7 +24,7 @@ namespace core {
 namespace {
 
 struct Watched {
-    std::filesystem::path folder;
+    platform::Path folder;
     platform::FolderWatch watch;
 };
 std::unique_ptr<Watched> watched;
@@ -87,7 +87,7 @@ void bringInKeepingPlace(content::Issue issue) {
 
 }  // namespace
 
-void watchIssueFolder(const std::filesystem::path& folder) {
+void watchIssueFolder(const platform::Path& folder) {
     watched.reset(new Watched{folder, platform::FolderWatch(folder, platform::wakeHost)});
 }
 

@@ -2,12 +2,12 @@
 // kept where they were; a folder that breaks a rule keeps the issue on screen and has its problems told.
 #pragma once
 
-#include <filesystem>
+#include "devices/folders.h"
 
 namespace core {
 
 // From now on; throws std::runtime_error when the folder cannot be watched.
-void watchIssueFolder(const std::filesystem::path& folder);
+void watchIssueFolder(const platform::Path& folder);
 // Stops watching: before the host in force goes, which the watch wakes at each change.
 void stopWatchingIssueFolder();
 

@@ -5,16 +5,18 @@
 
 #include <cstdint>
 
+#include "devices/keyboard.h"
+
 namespace core {
 
-inline constexpr uint8_t KeyEsc = 0x01;
-inline constexpr uint8_t KeyEnter = 0x1C;
-inline constexpr uint8_t KeyHome = 0x47;
-inline constexpr uint8_t KeyUp = 0x48;
-inline constexpr uint8_t KeyPageUp = 0x49;
-inline constexpr uint8_t KeyEnd = 0x4F;
-inline constexpr uint8_t KeyDown = 0x50;
-inline constexpr uint8_t KeyPageDown = 0x51;
+using platform::KeyDown;
+using platform::KeyEnd;
+using platform::KeyEnter;
+using platform::KeyEsc;
+using platform::KeyHome;
+using platform::KeyPageDown;
+using platform::KeyPageUp;
+using platform::KeyUp;
 
 void hookKeyboard();
 void unhookKeyboard();

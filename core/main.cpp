@@ -11,15 +11,20 @@
 #include "core/publish.h"
 #include "core/startup.h"
 #include "devices/console.h"
+#include "hosts/cups/cups_printing.h"
 #include "hosts/host.h"
 #include "hosts/sdl/sdl_audio.h"
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/speechd/speech.h"
 #include "hosts/view_mirror.h"
+#include "hosts/xmp/module_player.h"
 
 int main(int argc, char** argv) {
     core::CommandLine line;
     if (const auto exitCode = core::parseCommandLine(argc, argv, line)) return *exitCode;
+    core::powerOn();
+    platform::usePrintBackend(&platform::cupsPrinting());
+    platform::useMusicBackend(&platform::xmpMusic());  // --check and --publish check the tunes with it
     if (line.checkDir) {
         const int checked = core::checkIssueFolder(*line.checkDir);
         return core::outputWritten() ? checked : 1;
@@ -58,6 +63,8 @@ int main(int argc, char** argv) {
     const int exitCode = core::processEntry();
     core::stopWatchingIssueFolder();  // its thread wakes the window
     platform::useViewMirror(nullptr);
+    platform::useMusicBackend(nullptr);
+    platform::usePrintBackend(nullptr);
     platform::useAudioBackend(nullptr);
     platform::setHost(nullptr);
     return exitCode;

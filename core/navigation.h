@@ -4,10 +4,11 @@
 
 #include <cstdint>
 
+#include "hosts/screen_geometry.h"
+
 namespace core {
 
-// Lines above the window's last row: the window shows 23 and the text's remainder line never enters it.
-inline constexpr int LinesBeyondTop = 24;
+using platform::LinesBeyondTop;
 
 // The window drawn afresh with the current text from line top down.
 void redrawWindow(int16_t top);

@@ -3,8 +3,9 @@
 // issue of the site shares; or, for a target ending in ".html", as one self-contained HTML file.
 #pragma once
 
-#include <filesystem>
 #include <optional>
+
+#include "devices/folders.h"
 
 namespace core {
 

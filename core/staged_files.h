@@ -2,10 +2,11 @@
 // place only once every one is written, so that a failure leaves the folders as they were.
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "devices/folders.h"
 
 namespace core {
 

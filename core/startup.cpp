@@ -7,6 +7,7 @@
 #include "core/key_latch.h"
 #include "core/navigation.h"
 #include "core/tunes.h"
+#include "devices/console.h"
 #include "devices/dos_files.h"
 #include "devices/mouse.h"
 #include "devices/process.h"
@@ -56,6 +57,12 @@ uint8_t startUp() {
     viewerMain();
     music::soundClose();
     return 0;
+}
+
+void powerOn() {
+    platform::resetMachine();
+    resetViewerState();
+    music::setTuneFolder("");
 }
 
 void viewerMain() {

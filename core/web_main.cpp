@@ -3,21 +3,20 @@
 // awaits the exit code. The page's address follows the reader, and an address the page is given (a
 // shared link, Back, Forward) is reached by pressing the viewer's own keys, one at a time while it
 // rests, until the reader takes over.
-#include <emscripten.h>
-
 #include <optional>
 
 #include "core/issue_folder.h"
 #include "core/page_address.h"
 #include "core/startup.h"
-#include "core/tunes.h"
 #include "devices/console.h"
 #include "hosts/host.h"
 #include "hosts/view_mirror.h"
+#include "hosts/web/page_entry.h"
 #include "hosts/web/page_mirror.h"
+#include "hosts/web/page_printing.h"
 #include "hosts/web/web_audio.h"
 #include "hosts/web/web_host.h"
-#include "state/viewer_state.h"
+#include "hosts/xmp/module_player.h"
 
 namespace {
 
@@ -43,17 +42,17 @@ void atRefresh(const platform::PageRefresh& refresh) {
 
 // The page asks to go to its address (Module.page.wanted, without its "#"); one that names no place is
 // left alone. Called directly, not through ccall, which would take over the running viewer's promise.
-extern "C" EMSCRIPTEN_KEEPALIVE void diskmagGoTo() {
+PAGE_ENTRY void diskmagGoTo() {
     heading = core::parseAddress(platform::takeWantedAddress());
     if (heading && page) page->stayAwake(true);
 }
 
 // `folder`: the issue folder the page has put into its file system, as --issue takes one; empty for the
 // built-in issue. A folder that breaks a rule has its problems told and gets 2, as on the desktop.
-extern "C" EMSCRIPTEN_KEEPALIVE int diskmagRun(const char* folder) {
-    platform::resetMachine();
-    resetViewerState();
-    music::setTuneFolder("");
+PAGE_ENTRY int diskmagRun(const char* folder) {
+    core::powerOn();
+    platform::usePrintBackend(&platform::pagePrinting());
+    platform::useMusicBackend(&platform::xmpMusic());
     if (*folder != '\0' && !core::showIssueFolder(folder)) return 2;
     platform::PcConsole console;
     const auto host = platform::makeWebHost(console);
@@ -65,6 +64,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int diskmagRun(const char* folder) {
     platform::useViewMirror(mirror.get());
     const int exitCode = core::processEntry();
     platform::useViewMirror(nullptr);
+    platform::useMusicBackend(nullptr);
+    platform::usePrintBackend(nullptr);
     platform::useAudioBackend(nullptr);
     platform::setHost(nullptr);
     page = nullptr;

@@ -175,6 +175,17 @@ long readFile(int fd, uint8_t* out, uint32_t count, int& error) {
 
 void closeFile(int fd) { ::close(fd); }
 
+WholeRead readWholeFile(int fd, std::vector<uint8_t>& bytes, size_t limit, int& error) {
+    uint8_t block[65536];
+    for (;;) {
+        const long got = readFile(fd, block, sizeof block, error);
+        if (got < 0) return WholeRead::Failed;
+        if (got == 0) return WholeRead::Done;
+        if (bytes.size() + static_cast<size_t>(got) > limit) return WholeRead::TooLarge;
+        bytes.insert(bytes.end(), block, block + got);
+    }
+}
+
 int replaceFile(const char* name, const uint8_t* bytes, uint32_t count) {
     Target target;
     if (const int refused = inspectTarget(name, target)) return refused;

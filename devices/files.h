@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace platform {
 
@@ -18,6 +19,11 @@ int openRegularFile(const char* name, int& error);
 // at the end of the file), or -1 with `error` set.
 long readFile(int fd, uint8_t* out, uint32_t count, int& error);
 void closeFile(int fd);
+
+enum class WholeRead { Done, Failed, TooLarge };
+// Reads the rest of the file onto the end of `bytes`, stopping before they would pass `limit` bytes.
+// Failed sets `error`.
+WholeRead readWholeFile(int fd, std::vector<uint8_t>& bytes, size_t limit, int& error);
 
 // Writes the bytes to a new file beside the target and renames it over the name when every write, the
 // fsync and the close succeeded; otherwise removes it. A file the user may not write is left alone; one

@@ -84,6 +84,18 @@ int moveFolderInto(const char* made, const char* target) {
     return errno == ENOTEMPTY || errno == EEXIST ? FolderNotEmpty : errno;
 }
 
+std::vector<std::string> folderNames(const char* name) {
+    std::vector<std::string> names;
+    DIR* entries = ::opendir(name);
+    if (!entries) return names;
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string entryName = entry->d_name;
+        if (entryName != "." && entryName != "..") names.push_back(entryName);
+    }
+    ::closedir(entries);
+    return names;
+}
+
 void removeFolder(const char* name) { ::nftw(name, removeEntry, 16, FTW_DEPTH | FTW_PHYS); }
 
 std::string programFolder() {

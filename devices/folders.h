@@ -3,11 +3,17 @@
 // name. Outcomes as in files.h: 0, the errno of the step that failed, or the codes below.
 #pragma once
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "devices/files.h"
 
 namespace platform {
+
+// A file's or a folder's name, which the layers above join and print; they reach the file itself only
+// through devices/.
+using Path = std::filesystem::path;
 
 // The name stands for something other than a folder (also through a symbolic link).
 inline constexpr int NotFolder = -2;
@@ -29,6 +35,9 @@ int makeFolder(const char* name);
 // Renames the folder `made` to `target`, which must be missing or an empty folder (FolderNotEmpty when
 // something came there in the meantime).
 int moveFolderInto(const char* made, const char* target);
+
+// The names in the folder but "." and "..", in no particular order; none when it cannot be read.
+std::vector<std::string> folderNames(const char* name);
 
 // Removes the folder and everything in it, not following symbolic links.
 void removeFolder(const char* name);

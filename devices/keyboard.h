@@ -8,6 +8,16 @@
 
 namespace platform {
 
+// The make codes of scan code set 1 that the programs look for; a key's break code adds 0x80.
+inline constexpr uint8_t KeyEsc = 0x01;
+inline constexpr uint8_t KeyEnter = 0x1C;
+inline constexpr uint8_t KeyHome = 0x47;
+inline constexpr uint8_t KeyUp = 0x48;
+inline constexpr uint8_t KeyPageUp = 0x49;
+inline constexpr uint8_t KeyEnd = 0x4F;
+inline constexpr uint8_t KeyDown = 0x50;
+inline constexpr uint8_t KeyPageDown = 0x51;
+
 using InterruptHandler = void (*)();
 // A handler reference as the vector table holds it (segment and offset in 32 bits).
 using InterruptVector = uint32_t;

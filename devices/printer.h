@@ -1,12 +1,12 @@
-// The printer device "PRN", stood in for by a job on the system's print spooler.
-// A spooler that does not answer holds the caller for at most a few seconds.
+// The printer device "PRN", stood in for by a job of the host's print backend.
 #pragma once
 
 #include <cstdint>
 
 namespace platform {
 
-// Opens a job for the device; a handle, or 0 when no job could be opened.
+// Opens a job when the name is the printer's, "PRN" or "LPT1" as DOS took it; a handle, or 0 when the name is
+// no printer's or no job could be opened.
 uint16_t printerOpen(const char* deviceName);
 // Sends bytes unchanged into the open job.
 bool printerWrite(uint16_t handle, const uint8_t* bytes, uint32_t count);

@@ -8,13 +8,29 @@
 
 #include "devices/vga.h"
 #include "hosts/frame.h"
+#include "hosts/media/png_writer.h"
+#include "hosts/screen_geometry.h"
 
 namespace platform {
 
-inline constexpr int ScanOutWidth = 640;
+inline constexpr int ScanOutWidth = ScreenWidth;
 
 // A 6-bit DAC component as an 8-bit intensity, rounded.
 constexpr uint8_t dacTo8Bit(uint8_t v) { return static_cast<uint8_t>((v * 255 + 31) / 63); }
+
+// A 16-colour screen picture for the PNG encoder: 640 x 480 at 4 bits an index, its colours the DAC's 6-bit
+// levels (red, green, blue a colour) as the scan-out shows them. The indices, one a pixel, are left to fill.
+inline PngImage indexedScreenPicture(const std::array<uint8_t, 48>& levels) {
+    PngImage image;
+    image.width = ScreenWidth;
+    image.height = ScreenHeight;
+    image.colours = PngImage::Colours::Indexed;
+    image.bitDepth = 4;
+    for (size_t i = 0; i < levels.size(); i += 3)
+        image.palette.push_back({dacTo8Bit(levels[i]), dacTo8Bit(levels[i + 1]), dacTo8Bit(levels[i + 2])});
+    image.samples.resize(static_cast<size_t>(ScreenWidth) * ScreenHeight);
+    return image;
+}
 
 // The ways the graphics scan-out can work: one for any processor, and a wider one for those with AVX2.
 // Both give the same pixels; the best the processor offers is chosen when the program runs.

@@ -6,6 +6,7 @@
 #include "display/cursor.h"
 
 #include "devices/vga.h"
+#include "display/screen.h"
 #include "state/viewer_state.h"
 
 namespace display {
@@ -17,23 +18,15 @@ constexpr int RightmostFullX = 631;  // from 632 on the block starts in the last
 
 uint8_t& saved(int plane, int row, int byte) { return viewerState.cursorSaveUnder[plane * 32 + row * 2 + byte]; }
 
-void nextWritePlane() {
-    auto& rotor = viewerState.planeRotor;
-    rotor = static_cast<uint8_t>(rotor << 1 | rotor >> 7);
-}
-
 void restoreBlock() {
     auto& s = viewerState;
     auto& vga = platform::vga();
-    s.planeRotor = 0x11;
-    for (int p = 0; p < 4; ++p) {
-        vga.setMapMask(s.planeRotor & 0x0F);
+    forEachWritePlane([&](int p) {
         for (int r = 0; r < 16; ++r) {
             vga.write(s.cursorScreenOffset + ScreenRowBytes * r, saved(p, r, 0));
             vga.write(s.cursorScreenOffset + ScreenRowBytes * r + 1, saved(p, r, 1));
         }
-        nextWritePlane();
-    }
+    });
 }
 
 void saveBlock(uint16_t offset) {
@@ -55,17 +48,14 @@ void drawBlock() {
     const auto& image = s.cursorImage[s.cursorShift];
     const auto& mask = s.cursorMask[s.cursorShift];
     const bool cutAtRightEdge = s.mouseX > RightmostFullX;
-    s.planeRotor = 0x11;
-    for (int p = 0; p < 4; ++p) {
-        vga.setMapMask(s.planeRotor & 0x0F);
+    forEachWritePlane([&](int p) {
         for (int r = 0; r < 16; ++r) {
             uint16_t v = static_cast<uint16_t>(saved(p, r, 0) << 8 | saved(p, r, 1));
             v = static_cast<uint16_t>((v & mask[r]) | image[r]);
             vga.write(s.cursorScreenOffset + ScreenRowBytes * r, static_cast<uint8_t>(v >> 8));
             if (!cutAtRightEdge) vga.write(s.cursorScreenOffset + ScreenRowBytes * r + 1, static_cast<uint8_t>(v));
         }
-        nextWritePlane();
-    }
+    });
 }
 
 // Block offset and sprite copy for the current mouse position.

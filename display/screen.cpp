@@ -44,12 +44,7 @@ void nextPalette() {
 void drawBackground() {
     auto& s = viewerState;
     auto& vga = platform::vga();
-    s.planeRotor = 0x11;
-    for (int k = 0; k < 4; ++k) {
-        vga.setMapMask(s.planeRotor & 0x0F);
-        vga.writeBlock(0, s.backgroundPicture + k * PlaneBytes, PlaneBytes);
-        s.planeRotor = static_cast<uint8_t>(s.planeRotor << 1 | s.planeRotor >> 7);
-    }
+    forEachWritePlane([&](int plane) { vga.writeBlock(0, s.backgroundPicture + plane * PlaneBytes, PlaneBytes); });
 }
 
 }  // namespace display

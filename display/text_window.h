@@ -1,15 +1,21 @@
-// The text window (screen x 80-639, y 8-421): composed from the text ring over plane 0 of the background
+// The text window (platform::TextWindow): composed from the text ring over plane 0 of the background
 // picture, with the menu's selection band inverted, and the steps of a one-line scroll.
 #pragma once
 
 #include <cstdint>
 
+#include "hosts/screen_geometry.h"
+
 namespace display {
 
-inline constexpr uint32_t WindowScreenOffset = 8 * 80 + 10;  // byte of the window's top-left pixel
-inline constexpr int WindowRows = 414;
-inline constexpr int BandFirstRow = 196;
-inline constexpr int BandLastRow = 213;
+using platform::SelectionBand;
+using platform::TextWindow;
+
+// The byte of the window's top-left pixel in a plane of 80 bytes a row.
+inline constexpr uint32_t WindowScreenOffset = TextWindow.y0 * 80 + TextWindow.x0 / 8;
+inline constexpr int WindowRows = TextWindow.height();
+inline constexpr int BandFirstRow = SelectionBand.y0 - TextWindow.y0;  // window rows
+inline constexpr int BandLastRow = SelectionBand.y1 - TextWindow.y0;
 
 // The ways a window row can be composed: one for any processor (SSE2 where built for it), and a wider one
 // for those with AVX2. Both write the same words; the best the processor offers is chosen when the

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "hosts/screen_geometry.h"
+
 namespace platform {
 
-inline constexpr int WindowColumns = 70;
-inline constexpr int WindowLines = 23;
 inline constexpr int TabColumns = 8;
 inline constexpr int16_t NoGlyph = -1;
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "devices/digits.h"
 #include "devices/keyboard.h"
 #include "devices/process.h"
 #include "devices/vga.h"
@@ -39,8 +40,6 @@ constexpr int HelpRow = 23;
 constexpr int BandTop = 3;
 constexpr int BandBottom = 21;
 
-constexpr uint8_t ScanUp = 0x48;
-constexpr uint8_t ScanDown = 0x50;
 constexpr char Enter = '\r';
 constexpr char Escape = 0x1B;
 constexpr char Backspace = '\b';
@@ -79,17 +78,9 @@ std::optional<int> askList(const Keys& keys, const char* title, const std::vecto
         const platform::BiosKey key = keys.read();
         if (key.character == Escape) return std::nullopt;
         if (key.character == Enter) return selected;
-        if (key.character == 0 && key.scancode == ScanUp && selected > 0) --selected;
-        if (key.character == 0 && key.scancode == ScanDown && selected < last) ++selected;
+        if (key.character == 0 && key.scancode == platform::KeyUp && selected > 0) --selected;
+        if (key.character == 0 && key.scancode == platform::KeyDown && selected < last) ++selected;
     }
-}
-
-int digitValue(char c, int base) {
-    int value = -1;
-    if (c >= '0' && c <= '9') value = c - '0';
-    if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
-    return value < base ? value : -1;
 }
 
 // A number typed in the base, of at most `digits` digits and at most `highest`; Enter takes it when it is
@@ -109,7 +100,7 @@ std::optional<uint32_t> askNumber(const Keys& keys, const char* title, int base,
             value /= static_cast<uint32_t>(base);
             continue;
         }
-        const int digit = digitValue(key.character, base);
+        const int digit = platform::digitValue(key.character, base);
         if (digit < 0 || static_cast<int>(entered.size()) >= digits) continue;
         const uint32_t longer = value * static_cast<uint32_t>(base) + static_cast<uint32_t>(digit);
         if (longer > highest) continue;

@@ -15,7 +15,7 @@
 #include "devices/files.h"
 #include "devices/process.h"
 #include "devices/vga.h"
-#include "hosts/xmp/module_player.h"
+#include "hosts/music_backend.h"
 #include "soundkit/device_table.h"
 #include "soundkit/module_check.h"
 #include "soundkit/setup_screen.h"
@@ -34,8 +34,8 @@ constexpr size_t LargestModuleBytes = 32u << 20;
 struct Kit {
     bool initialised = false;
     int16_t device = -1;
-    std::unique_ptr<platform::ModuleMixer> mixer;  // while the output is open
-    std::map<ModuleHandle, std::unique_ptr<platform::ModulePlayer>> modules;
+    std::unique_ptr<platform::Mixer> mixer;  // while the output is open
+    std::map<ModuleHandle, std::unique_ptr<platform::Module>> modules;
     ModuleHandle playing = 0;
     ModuleHandle nextHandle = 1;
 };
@@ -81,26 +81,14 @@ SoundError readWholeFile(const char* fileName, std::vector<uint8_t>& bytes) {
     int error = 0;
     const int fd = platform::openRegularFile(name.c_str(), error);
     if (fd < 0) return openForReadingError(error);
-    SoundError result = SoundError::Ok;
-    uint8_t block[65536];
-    for (;;) {
-        const long got = platform::readFile(fd, block, sizeof block, error);
-        if (got < 0) {
-            result = errorFromErrno(error, SoundError::UnableToReadFile);
-            break;
-        }
-        if (got == 0) break;
-        if (bytes.size() + static_cast<size_t>(got) > LargestModuleBytes) {
-            result = SoundError::OutOfConventionalMemory;
-            break;
-        }
-        bytes.insert(bytes.end(), block, block + got);
-    }
+    const platform::WholeRead read = platform::readWholeFile(fd, bytes, LargestModuleBytes, error);
     platform::closeFile(fd);
-    return result;
+    if (read == platform::WholeRead::Failed) return errorFromErrno(error, SoundError::UnableToReadFile);
+    if (read == platform::WholeRead::TooLarge) return SoundError::OutOfConventionalMemory;
+    return SoundError::Ok;
 }
 
-platform::ModulePlayer& moduleOf(ModuleHandle module) {
+platform::Module& moduleOf(ModuleHandle module) {
     const auto found = kit.modules.find(module);
     if (found == kit.modules.end()) fail(SoundError::InvalidArguments);
     return *found->second;
@@ -148,11 +136,11 @@ void soundInit() {
 
     const platform::AudioFormat format{output.mixingRate, output.bits, output.channels};
     try {
-        kit.mixer = std::make_unique<platform::ModuleMixer>(format);
+        kit.mixer = platform::musicBackend().newMixer(format);
     } catch (const std::bad_alloc&) {
         fail(SoundError::OutOfConventionalMemory);
     }
-    platform::ModuleMixer* mixer = kit.mixer.get();
+    platform::Mixer* mixer = kit.mixer.get();
     if (!platform::openAudioOutput(format, [mixer](uint8_t* stream, int bytes) { mixer->fill(stream, bytes); })) {
         kit.mixer.reset();
         fail(SoundError::HardwareFailure);
@@ -162,15 +150,15 @@ void soundInit() {
 namespace {
 
 // The module of the file, loaded as soundLoadModule loads it, or the error that stopped it.
-SoundError loadModuleFile(const char* fileName, Player player, std::unique_ptr<platform::ModulePlayer>& module) {
+SoundError loadModuleFile(const char* fileName, Player player, std::unique_ptr<platform::Module>& module) {
     try {
         std::vector<uint8_t> bytes;
         const SoundError read = readWholeFile(fileName, bytes);
         if (read != SoundError::Ok) return read;
         const SoundError checked = checkModule(bytes, player);
         if (checked != SoundError::Ok) return checked;
-        module = std::make_unique<platform::ModulePlayer>();
-        if (!module->ready()) return SoundError::OutOfConventionalMemory;
+        module = platform::musicBackend().newModule();
+        if (!module) return SoundError::OutOfConventionalMemory;
         if (!module->load(bytes)) return SoundError::InvalidModuleFile;
     } catch (const std::bad_alloc&) {
         return SoundError::OutOfConventionalMemory;
@@ -181,12 +169,12 @@ SoundError loadModuleFile(const char* fileName, Player player, std::unique_ptr<p
 }  // namespace
 
 SoundError soundCheckModule(const char* fileName, Player player) {
-    std::unique_ptr<platform::ModulePlayer> module;
+    std::unique_ptr<platform::Module> module;
     return loadModuleFile(fileName, player, module);
 }
 
 ModuleHandle soundLoadModule(const char* fileName, Player player, void (*)()) {
-    std::unique_ptr<platform::ModulePlayer> module;
+    std::unique_ptr<platform::Module> module;
     const SoundError loaded = loadModuleFile(fileName, player, module);
     if (loaded != SoundError::Ok) fail(loaded);
     // Loaded and checked in full: only now may the output's thread come to see it.
@@ -196,7 +184,7 @@ ModuleHandle soundLoadModule(const char* fileName, Player player, void (*)()) {
 }
 
 void soundPlayModule(ModuleHandle module, int) {
-    platform::ModulePlayer& player = moduleOf(module);
+    platform::Module& player = moduleOf(module);
     if (!kit.initialised) fail(SoundError::ChannelsNotOpen);
     kit.playing = module;
     if (!kit.mixer) return;  // no card: the tune is silent
@@ -209,7 +197,7 @@ void soundPlayModule(ModuleHandle module, int) {
 }
 
 void soundStopModule(ModuleHandle module) {
-    platform::ModulePlayer& player = moduleOf(module);
+    platform::Module& player = moduleOf(module);
     if (kit.playing == module) kit.playing = 0;
     if (!kit.mixer || !kit.mixer->isPlaying(player)) return;
     platform::AudioOutputLock lock;
@@ -217,7 +205,7 @@ void soundStopModule(ModuleHandle module) {
 }
 
 void soundFreeModule(ModuleHandle module) {
-    platform::ModulePlayer& player = moduleOf(module);
+    platform::Module& player = moduleOf(module);
     if (kit.mixer && kit.mixer->isPlaying(player)) {
         platform::AudioOutputLock lock;
         kit.mixer->stop();

@@ -2,6 +2,7 @@
 // the scan-out's ways of working, which must give the same pixels, and what a presenter redraws.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <random>
 #include <vector>
 
@@ -112,7 +113,7 @@ TEST(ScanOutPaths, TheWideWayGivesThePlainWaysPixels) {
     vga.setMode(platform::Graphics640x480);
     std::mt19937 random(5);
     std::vector<uint8_t> bytes(480 * 80);
-    for (uint8_t planes : {0x01, 0x02, 0x04, 0x08}) {
+    for (const uint8_t planes : std::initializer_list<uint8_t>{0x01, 0x02, 0x04, 0x08}) {
         for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
         vga.setMapMask(planes);
         vga.writeBlock(0, bytes.data(), static_cast<uint32_t>(bytes.size()));

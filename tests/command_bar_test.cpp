@@ -104,7 +104,7 @@ TEST(CommandBar, ClicksNeedTheLeftButtonAloneGoingDown) {
         viewer.script("300 move 340 460\n" + c.buttons);  // over QUIT
         viewer.script("2000 press F3\n2010 release F3");
         bool changed = false;
-        viewer.at(2100, [&changed] { changed = dacNow() == builtin::paletteB; });
+        if (!c.quits) viewer.at(2100, [&changed] { changed = dacNow() == builtin::paletteB; });
         EXPECT_EQ(viewer.run(), c.quits ? 0 : 124);
         if (!c.quits) {
             EXPECT_TRUE(changed) << "the viewer went on serving";

@@ -101,9 +101,9 @@ TEST_P(Compositor, ChangesOnlyTheRowsThatChangeAndNothingTheSecondTime) {
 INSTANTIATE_TEST_SUITE_P(Views, Compositor,
                          ::testing::Combine(::testing::Values(ViewMode::Menu, ViewMode::Article),
                                             ::testing::Values(display::BlitPath::Plain, display::BlitPath::Avx2)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param) == ViewMode::Menu ? "Menu" : "Article") +
-                                    (std::get<1>(info.param) == display::BlitPath::Avx2 ? "Avx2" : "Plain");
+                         [](const auto& test) {
+                             return std::string(std::get<0>(test.param) == ViewMode::Menu ? "Menu" : "Article") +
+                                    (std::get<1>(test.param) == display::BlitPath::Avx2 ? "Avx2" : "Plain");
                          });
 
 }  // namespace

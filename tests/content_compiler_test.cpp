@@ -247,9 +247,10 @@ struct ContentCase {
 
 std::ostream& operator<<(std::ostream& out, const ContentCase& change) { return out << change.name; }
 
-class BrokenContent : public testing::TestWithParam<ContentCase> {};
+// Each table of changes is a suite of its own: those that break a rule, then those within the limits.
+class ContentChange : public testing::TestWithParam<ContentCase> {};
 
-TEST_P(BrokenContent, IsRefusedWithItsMessage) {
+TEST_P(ContentChange, GivesItsOutcome) {
     DataSet data = validDataSet();
     GetParam().change(data);
     EXPECT_EQ(outcome(data), GetParam().message);
@@ -280,8 +281,8 @@ const ContentCase DirectoryCases[] = {
      "directory.txt:17: \"help.doc\" is listed twice (first on line 2)"},
     {"DirectoryMissing", [](DataSet& d) { d.erase("directory.txt"); }, "directory.txt: does not exist"},
 };
-INSTANTIATE_TEST_SUITE_P(Directory, BrokenContent, testing::ValuesIn(DirectoryCases),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Directory, ContentChange, testing::ValuesIn(DirectoryCases),
+                         [](const auto& test) { return test.param.name; });
 
 const ContentCase ArticleCases[] = {
     {"OverMaximumSize", [](DataSet& d) { d["articles/tp5_res.doc"] = article(10000); },
@@ -309,8 +310,8 @@ const ContentCase ArticleCases[] = {
      },
      "articles/help.doc: the largest article; all articles together are 65535 bytes, must be below 65535"},
 };
-INSTANTIATE_TEST_SUITE_P(Articles, BrokenContent, testing::ValuesIn(ArticleCases),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Articles, ContentChange, testing::ValuesIn(ArticleCases),
+                         [](const auto& test) { return test.param.name; });
 
 // A menu of `lines` lines (lines + 1 counted) with the valid entries, and one entry moved to `entryLine`.
 std::string menuWithEntryAt(size_t lines, size_t entryLine) {
@@ -350,8 +351,8 @@ const ContentCase MenuCases[] = {
      "menu.txt:60: entry does not reach the band (last reachable line is 55)"},
     {"MenuMissing", [](DataSet& d) { d.erase("menu.txt"); }, "menu.txt: does not exist"},
 };
-INSTANTIATE_TEST_SUITE_P(Menu, BrokenContent, testing::ValuesIn(MenuCases),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Menu, ContentChange, testing::ValuesIn(MenuCases),
+                         [](const auto& test) { return test.param.name; });
 
 const ContentCase FontCases[] = {
     {"TooFewGlyphs", [](DataSet& d) { d["font.txt"] = fontText(254); },
@@ -380,8 +381,8 @@ const ContentCase FontCases[] = {
     {"TextFontBadRow", [](DataSet& d) { replaceLine(d["textfont.txt"], 4600, "#"); },
      "textfont.txt:4600: row must be 8 characters of '#' or '.'"},
 };
-INSTANTIATE_TEST_SUITE_P(Fonts, BrokenContent, testing::ValuesIn(FontCases),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Fonts, ContentChange, testing::ValuesIn(FontCases),
+                         [](const auto& test) { return test.param.name; });
 
 const ContentCase PaletteCases[] = {
     {"ValueOver63",
@@ -407,8 +408,8 @@ const ContentCase PaletteCases[] = {
     {"NameTwice", [](DataSet& d) { replaceOnce(d["palettes.txt"], "paletteB", "paletteA"); },
      "palettes.txt:4: paletteA given twice (first on line 3)\npalettes.txt: paletteB missing"},
 };
-INSTANTIATE_TEST_SUITE_P(Palettes, BrokenContent, testing::ValuesIn(PaletteCases),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Palettes, ContentChange, testing::ValuesIn(PaletteCases),
+                         [](const auto& test) { return test.param.name; });
 
 const ContentCase PointerCases[] = {
     {"FifteenRows",
@@ -423,8 +424,8 @@ const ContentCase PointerCases[] = {
     {"OtherCharacter", [](DataSet& d) { replaceLine(d["pointer.txt"], 9, "KWWWWWBK........"); },
      "pointer.txt:9: row must be 16 characters of 'K', 'W' or '.'"},
 };
-INSTANTIATE_TEST_SUITE_P(Pointer, BrokenContent, testing::ValuesIn(PointerCases),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Pointer, ContentChange, testing::ValuesIn(PointerCases),
+                         [](const auto& test) { return test.param.name; });
 
 const ContentCase PictureCases[] = {
     {"TooLarge", [](DataSet& d) { d["background.png"] = encodePng(pictureOf(800, 600)); },
@@ -454,16 +455,8 @@ const ContentCase PictureCases[] = {
      "background.png: damaged PNG (file ends early)"},
     {"PictureMissing", [](DataSet& d) { d.erase("background.png"); }, "background.png: does not exist"},
 };
-INSTANTIATE_TEST_SUITE_P(Picture, BrokenContent, testing::ValuesIn(PictureCases),
-                         [](const auto& info) { return info.param.name; });
-
-class AcceptedContent : public testing::TestWithParam<ContentCase> {};
-
-TEST_P(AcceptedContent, IsAccepted) {
-    DataSet data = validDataSet();
-    GetParam().change(data);
-    EXPECT_EQ(outcome(data), GetParam().message);
-}
+INSTANTIATE_TEST_SUITE_P(Picture, ContentChange, testing::ValuesIn(PictureCases),
+                         [](const auto& test) { return test.param.name; });
 
 const ContentCase LimitCases[] = {
     {"ArticleOfMaximumSize", [](DataSet& d) { d["articles/tp5_res.doc"] = article(9999); }, "accepted"},
@@ -486,8 +479,8 @@ const ContentCase LimitCases[] = {
      },
      "accepted"},
 };
-INSTANTIATE_TEST_SUITE_P(Limits, AcceptedContent, testing::ValuesIn(LimitCases),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Limits, ContentChange, testing::ValuesIn(LimitCases),
+                         [](const auto& test) { return test.param.name; });
 
 // Freedoms the text formats give their editors.
 const ContentCase FormCases[] = {
@@ -516,8 +509,8 @@ const ContentCase FormCases[] = {
      },
      "accepted"},
 };
-INSTANTIATE_TEST_SUITE_P(Forms, AcceptedContent, testing::ValuesIn(FormCases),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Forms, ContentChange, testing::ValuesIn(FormCases),
+                         [](const auto& test) { return test.param.name; });
 
 TEST(ValidContent, ArticlesGoIntoTheStoreInDirectoryOrder) {
     const Content content = readDataSet(validDataSet());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "content/content_store.h"
@@ -99,7 +100,7 @@ TEST_F(ContentStore, TwelveCharacterNameKeepsItsOwnTerminator) {
 }
 
 TEST_F(ContentStore, MenuLinesWithoutAnArticleOpenNothing) {
-    for (int16_t topLine : {5, 7, 8, 11, 19, 43}) {
+    for (const int16_t topLine : std::initializer_list<int16_t>{5, 7, 8, 11, 19, 43}) {
         SCOPED_TRACE(topLine);
         openAt(topLine);
         EXPECT_EQ(viewerState.viewMode, ViewMode::Menu);

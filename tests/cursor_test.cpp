@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "devices/console.h"
+#include "core/startup.h"
 #include "devices/vga.h"
 #include "display/cursor.h"
 #include "state/viewer_state.h"
@@ -73,8 +73,7 @@ TEST(Pointer, WithoutADriverNothingIsDrawn) {
 }
 
 TEST(Pointer, ShowAndHideDoNothingTheSecondTime) {
-    platform::resetMachine();
-    resetViewerState();
+    core::powerOn();
     platform::vga().setMode(platform::Graphics640x480);
     display::buildCursorShifts();
     viewerState.mouseX = 100;

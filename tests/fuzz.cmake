@@ -22,8 +22,8 @@ if(DISKMAG_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     text_file text_encoding)
   list(TRANSFORM issue_rules_sources PREPEND ${PROJECT_SOURCE_DIR}/content/)
   list(TRANSFORM issue_rules_sources APPEND .cpp)
-  list(APPEND issue_rules_sources ${PROJECT_SOURCE_DIR}/devices/files.cpp ${PROJECT_SOURCE_DIR}/hosts/cp437.cpp
-    ${PROJECT_SOURCE_DIR}/hosts/media/png_reader.cpp)
+  list(APPEND issue_rules_sources ${PROJECT_SOURCE_DIR}/devices/files.cpp ${PROJECT_SOURCE_DIR}/devices/folders.cpp
+    ${PROJECT_SOURCE_DIR}/hosts/cp437.cpp ${PROJECT_SOURCE_DIR}/hosts/media/png_reader.cpp)
   foreach(reader directory article menu font palettes pointer picture)
     add_executable(fuzz_issue_${reader} ${CMAKE_CURRENT_LIST_DIR}/fuzz/fuzz_issue_reader.cpp ${issue_rules_sources})
     target_include_directories(fuzz_issue_${reader} PRIVATE ${PROJECT_SOURCE_DIR})

@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
             "ReleaseOfAnEarlierPress", {{{'a', true}}, {{'a', false}, {'b', true}}}, {"a+ ", "a- ", "b+ ", ""}},
         InputOrderCase{"PressesWithoutReleasesGoTogether", {{{'a', true}, {'b', true}, {'*'}}}, {"a+ b+ * ", ""}},
         InputOrderCase{"PressTheMachineDoesNotSee", {{{'e', true, false}, {'e', false}, {'*'}}}, {"e+ e- ", "* ", ""}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(InputOrderRule, TellsWhetherWhatItHandedOnWasInput) {
     platform::InputOrder<TestEvent> order(edgeOf);

@@ -1,7 +1,7 @@
 # The sound kit's tests, on the headless machine with virtual audio. Each test makes and enters a scratch
 # folder of its own.
 add_library(music_test_support STATIC ${CMAKE_CURRENT_LIST_DIR}/music_support.cpp ${CMAKE_CURRENT_LIST_DIR}/music_fixtures.cpp)
-target_link_libraries(music_test_support PUBLIC diskmag_soundkit diskmag_headless file_conditions GTest::gtest)
+target_link_libraries(music_test_support PUBLIC diskmag_soundkit diskmag_headless diskmag_xmp file_conditions GTest::gtest)
 
 foreach(area config setup module playback output)
   add_executable(music_${area}_test ${CMAKE_CURRENT_LIST_DIR}/music_${area}_test.cpp)

@@ -68,7 +68,7 @@ TEST_P(EscapeAtFirstQuestion, MissingFileRunsSetupAndStoresTheDetectedDevice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Detection, EscapeAtFirstQuestion, ::testing::Values(EscapeCase{true, 3}, EscapeCase{false, 4}),
-                         [](const auto& info) { return info.param.outputAvailable ? "OutputThere" : "NoOutput"; });
+                         [](const auto& test) { return test.param.outputAvailable ? "OutputThere" : "NoOutput"; });
 
 TEST_F(ConfigFileTest, NoSoundChosenEndsTheSetupAtOnce) {
     // From the detected Sound Blaster 16 one row down is "No Sound", the last row.
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Contents, PresentFile,
                                            // values the set-up never stores are kept as they are
                                            words({9, 0x7777, 0x8000, 0xFFFE, 0x1234, 0, 0xFFFF}),
                                            words({0xFFFF, 0, 0, 0, 0, 65535, 3})),
-                         [](const auto& info) { return "Contents" + std::to_string(info.index); });
+                         [](const auto& test) { return "Contents" + std::to_string(test.index); });
 
 TEST_F(ConfigFileTest, LongerFileIsCutToFourteenBytes) {
     std::vector<uint8_t> bytes = words({1, 3, 0x388, 5, 3, 32000, 6});
@@ -135,7 +135,7 @@ TEST_P(ShortFile, EndsTheProcessWithUnexpectedEndOfFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ShortFile, ::testing::Values(0u, 1u, 2u, 7u, 13u),
-                         [](const auto& info) { return std::to_string(info.param) + "Bytes"; });
+                         [](const auto& test) { return std::to_string(test.param) + "Bytes"; });
 
 struct FileErrorCase {
     const char* name;
@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     "MIDAS Error: Unable to write file"},
                       FileErrorCase{"DeviceInTheWayOfLoading", [] { symlink("/dev/zero", "midas.cfg"); }, load,
                                     "MIDAS Error: Unable to read file"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct FailedRewriteCase {
     const char* name;
@@ -232,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(Files, FailedRewrite,
                          ::testing::Values(FailedRewriteCase{"FirstStart", std::nullopt},
                                            FailedRewriteCase{"FilePresent",
                                                              words({4, 1, 0xFFFF, 0xFFFF, 0xFFFF, 44100, 0})}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ConfigBytes, EncodingIsSevenLittleEndianWordsInOrder) {
     const SoundConfig config{3, 5, 0x220, -1, 1, 44100, 10};

@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"PatternNumberTooHigh", [] { return modWith(952, 200); }, Player::Mod, Invalid},
         DamagedCase{"S3mGivenToTheModPlayer", [] { return makeS3m({.sampleFrames = 4000}).bytes; }, Player::Mod,
                     Invalid}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     S3m, DamagedModule,
@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"NoSignature", [] { return s3mWith(44, 'X'); }, Player::S3m, Invalid},
         DamagedCase{"NotTheS3mType", [] { return s3mWith(29, 17); }, Player::S3m, Invalid},
         DamagedCase{"ModGivenToTheS3mPlayer", [] { return makeMod(); }, Player::S3m, Invalid}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct TagCase {
     const char* tag;
@@ -195,9 +195,9 @@ INSTANTIATE_TEST_SUITE_P(Tags, ModTag,
                                            TagCase{"4CHN", 4}, TagCase{"6CHN", 6}, TagCase{"8CHN", 8},
                                            TagCase{"FLT8", 8}, TagCase{"OCTA", 8}, TagCase{"CD81", 8},
                                            TagCase{"2CHN", 2}, TagCase{"12CH", 12}, TagCase{"32CH", 32}),
-                         [](const auto& info) {
+                         [](const auto& test) {
                              std::string name;
-                             for (const char c : std::string(info.param.tag))
+                             for (const char c : std::string(test.param.tag))
                                  name += c == '.'   ? std::string("Dot")
                                          : c == '!' ? std::string("Bang")
                                                     : std::string(1, c);
@@ -252,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"Fifo", [] { mkfifo("tune.mod", 0644); }, "MIDAS Error: Unable to read file"},
         FileCase{"EndlessDevice", [] { symlink("/dev/zero", "tune.mod"); }, "MIDAS Error: Unable to read file"},
         FileCase{"EmptyDevice", [] { symlink("/dev/null", "tune.mod"); }, "MIDAS Error: Unable to read file"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ModuleLoadTest, AFailedLoadShutsTheKitDown) {
     writeFile("good.mod", makeMod());

@@ -116,9 +116,9 @@ TEST_P(FramesDue, TheSourceIsPulledForExactlyTheFramesDueAtEveryRefresh) {
 INSTANTIATE_TEST_SUITE_P(Rates, FramesDue,
                          ::testing::Values(DueCase{44100, 0, 120}, DueCase{11025, 0, 61}, DueCase{22050, 5000, 30},
                                            DueCase{65535, 1234, 90}, DueCase{4000, 16000, 45}, DueCase{38000, 0, 7}),
-                         [](const auto& info) {
-                             return "Rate" + std::to_string(info.param.rate) + "OpenedAt" +
-                                    std::to_string(info.param.openAtUs) + "us";
+                         [](const auto& test) {
+                             return "Rate" + std::to_string(test.param.rate) + "OpenedAt" +
+                                    std::to_string(test.param.openAtUs) + "us";
                          });
 
 TEST(FramesDueCount, StaysExactOverLongRuns) {
@@ -217,9 +217,9 @@ INSTANTIATE_TEST_SUITE_P(Formats, Mixer,
                                            AudioFormat{22050, 8, 2}, AudioFormat{8000, 16, 1},
                                            AudioFormat{65535, 16, 2}, AudioFormat{4000, 8, 1},
                                            AudioFormat{60000, 8, 1}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.rate) + "Hz" + std::to_string(info.param.bits) + "Bit" +
-                                    (info.param.channels == 2 ? "Stereo" : "Mono");
+                         [](const auto& test) {
+                             return std::to_string(test.param.rate) + "Hz" + std::to_string(test.param.bits) + "Bit" +
+                                    (test.param.channels == 2 ? "Stereo" : "Mono");
                          });
 
 TEST(MixerRate, FasterOutputsFollowTheTuneAtItsOwnSpeed) {

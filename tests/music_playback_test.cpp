@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"ModeBitsOdd", {3, 5, 0x220, 7, 1, 22050, 0xFFF1}, 22050, 16, 1},
                       FormatCase{"SixteenBitOnAnEightBitCard", {3, 1, 0x220, 7, 1, 22050, 10}, 22050, 8, 1},
                       FormatCase{"EightBitOnUltraSound", {0, 1, 0x240, -1, -1, 22050, 6}, 22050, 16, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(PlaybackTest, TheIssuesTunesLoadAndSoundThroughTheViewersRoutines) {
     const std::filesystem::path issue = DISKMAG_ISSUE_DIR;

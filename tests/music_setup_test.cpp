@@ -256,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
         CardQuestions{"SoundBlasterPro", 8, 3, 4, AllQuestions, {"8-bit mono", "8-bit stereo"}, SbPorts},
         CardQuestions{"SoundBlaster16", 9, 3, 5, AllQuestions, FourModes, SbPorts},
         CardQuestions{"NoSound", 10, 4, 1, {}, {}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(SetupScreenTest, EscapeLaterKeepsTheAnswersGivenAndAsksNoMore) {
     typeKeys({KeyUp, KeyReturn});                      // Sound Blaster Pro
@@ -343,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {digitKey(3), KeyReturn, digitKey(0), digitKey(0), digitKey(0), digitKey(0), KeyReturn},
                   30000},
         RateEntry{"EscapeKeepsTheRate", {digitKey(9), KeyEscape}, 44100}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(SetupScreenTest, ClosingTheWindowEndsTheProcessWithExitCodeZero) {
     typeKeys({KeyReturn});

@@ -17,6 +17,7 @@
 #include "devices/vga.h"
 #include "hosts/headless/virtual_audio.h"
 #include "hosts/host.h"
+#include "hosts/xmp/module_player.h"
 #include "soundkit/sound_kit.h"
 
 namespace musictest {
@@ -102,13 +103,16 @@ void KitTest::SetUp() {
     platform::setHost(&host);
     platform::resetMachine();
     useAudio(true);
+    platform::useMusicBackend(&platform::xmpMusic());
     music::soundSetDefaults();
     nextKeyAtUs = host.nowMicroseconds();
     host.schedule(600'000'000, [this] { host.requestClose(); });
 }
 
 void KitTest::TearDown() {
+    EXPECT_EQ(stepsDue_, 0) << "actions that never ran: the test ended before their moment";
     music::soundSetDefaults();  // closes whatever a test left open
+    platform::useMusicBackend(nullptr);
     platform::useAudioBackend(nullptr);
     platform::setHost(nullptr);
     std::filesystem::current_path(previousFolder_);
@@ -133,7 +137,11 @@ void KitTest::typeKeys(std::initializer_list<int> keys) {
 
 void KitTest::atNextStep(std::function<void()> action) {
     nextKeyAtUs += 100'000;
-    host.schedule(nextKeyAtUs, std::move(action));
+    ++stepsDue_;
+    host.schedule(nextKeyAtUs, [this, action = std::move(action)] {
+        --stepsDue_;
+        action();
+    });
 }
 
 void KitTest::runFrames(int frames) {

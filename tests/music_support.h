@@ -57,6 +57,7 @@ protected:
     // Presses and releases each key in turn, a tenth of a second apart, from now on.
     void typeKeys(std::initializer_list<int> keys);
     // Runs the action at the virtual time of the next key typeKeys would schedule, and moves that time on.
+    // The test fails at its end when an action never ran.
     void atNextStep(std::function<void()> action);
     // Lets the machine run for that many refreshes.
     void runFrames(int frames);
@@ -67,6 +68,7 @@ protected:
 
 private:
     std::string previousFolder_;
+    int stepsDue_ = 0;
 };
 
 // The text of a screen row, and its attribute bytes.

@@ -44,13 +44,21 @@ TEST(Replay, ScriptsThatCannotBeReadNameTheLine) {
     EXPECT_EQ(events[1].key, 2);
 }
 
-TEST(Replay, ShotsAndRecordingsAreWrittenAndAViewerLeftRunningIsStopped) {
+// A run of the runner in a scratch folder made the viewer's, writing its pictures there.
+struct ReplayRun {
     ScratchFolder folder;
-    prepareIssueFolder();
     replay::Options options;
-    options.outDir = folder.path().string();
-    options.recordSpan = {{1000, 1100}};
-    EXPECT_EQ(replay::run(replay::parseScript("500 shot menu.png"), options), replay::TimedOutExitCode);
+    ReplayRun() {
+        prepareIssueFolder();
+        options.outDir = folder.path().string();
+    }
+    int run(const std::string& script) { return replay::run(replay::parseScript(script), options); }
+};
+
+TEST(Replay, ShotsAndRecordingsAreWrittenAndAViewerLeftRunningIsStopped) {
+    ReplayRun runner;
+    runner.options.recordSpan = {{1000, 1100}};
+    EXPECT_EQ(runner.run("500 shot menu.png"), replay::TimedOutExitCode);
     EXPECT_TRUE(std::filesystem::exists("menu.png"));
     int frames = 0;
     for (const auto& entry : std::filesystem::directory_iterator("."))
@@ -80,25 +88,18 @@ TEST(Replay, EveryRefreshOfTheSpanIsRecordedWhateverEventStartsWithIt) {
     for (const char* event :
          {"press Up", "release Down", "move 100 100", "button left down", "shot at.png", "press F3"}) {
         SCOPED_TRACE(event);
-        ScratchFolder folder;
-        prepareIssueFolder();
-        replay::Options options;
-        options.outDir = folder.path().string();
-        options.recordSpan = {{1400, 1600}};
-        const std::string script = std::string("1000 press Down\n1500 ") + event + "\n1700 close";
-        EXPECT_EQ(replay::run(replay::parseScript(script), options), 0);
-        EXPECT_EQ(recordedFrames(options.outDir), frameNames(84, 96));
+        ReplayRun runner;
+        runner.options.recordSpan = {{1400, 1600}};
+        EXPECT_EQ(runner.run(std::string("1000 press Down\n1500 ") + event + "\n1700 close"), 0);
+        EXPECT_EQ(recordedFrames(runner.options.outDir), frameNames(84, 96));
     }
 }
 
 TEST(Replay, TheFirstRefreshIsRecordedToo) {
-    ScratchFolder folder;
-    prepareIssueFolder();
-    replay::Options options;
-    options.outDir = folder.path().string();
-    options.recordSpan = {{0, 50}};
-    EXPECT_EQ(replay::run(replay::parseScript("100 close"), options), 0);
-    EXPECT_EQ(recordedFrames(folder.path()), frameNames(0, 3));
+    ReplayRun runner;
+    runner.options.recordSpan = {{0, 50}};
+    EXPECT_EQ(runner.run("100 close"), 0);
+    EXPECT_EQ(recordedFrames(runner.folder.path()), frameNames(0, 3));
 }
 
 // The machine's own promise, whatever mix of waits and actions on refresh boundaries drives it.
@@ -118,23 +119,19 @@ TEST(Replay, TheMachineShowsEveryRefreshOnceInOrder) {
 }
 
 TEST(Replay, AMissingOutputFolderIsMade) {
-    ScratchFolder folder;
-    prepareIssueFolder();
-    replay::Options options;
-    options.outDir = "shots/of/today";
-    EXPECT_EQ(replay::run(replay::parseScript("500 shot menu.png\n600 close"), options), 0);
+    ReplayRun runner;
+    runner.options.outDir = "shots/of/today";
+    EXPECT_EQ(runner.run("500 shot menu.png\n600 close"), 0);
     EXPECT_TRUE(std::filesystem::exists("shots/of/today/menu.png"));
 }
 
 // A file that cannot be written is told with its reason once the viewer has run to its end.
 TEST(Replay, AFileThatCannotBeWrittenFailsTheRunAfterTheViewerEnds) {
-    ScratchFolder folder;
-    prepareIssueFolder();
+    ReplayRun runner;
     std::filesystem::create_directories("out/menu.png");
-    replay::Options options;
-    options.outDir = "out";
+    runner.options.outDir = "out";
     testing::internal::CaptureStderr();
-    const int exitCode = replay::run(replay::parseScript("500 shot menu.png\n600 shot later.png\n700 close"), options);
+    const int exitCode = runner.run("500 shot menu.png\n600 shot later.png\n700 close");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "viewer-replay: cannot write out/menu.png: Is a directory\n");
     EXPECT_EQ(exitCode, replay::FileFailedExitCode);
     EXPECT_TRUE(std::filesystem::exists("out/later.png"));
@@ -144,12 +141,10 @@ TEST(Replay, AFileThatCannotBeWrittenFailsTheRunAfterTheViewerEnds) {
 TEST(Replay, ARecordingWithoutSoundIsSilenceForTheWholeSession) {
     std::map<bool, musictest::WavContents> recorded;
     for (const bool sound : {false, true}) {
-        ScratchFolder folder;
-        prepareIssueFolder();
+        ReplayRun runner;
         if (sound) writeSoundConfig({3, 5, 0x220, 5, 1, static_cast<int16_t>(44100), 10});
-        replay::Options options;
-        options.wavPath = "session.wav";
-        EXPECT_EQ(replay::run(replay::parseScript("1500 close"), options), 0);
+        runner.options.wavPath = "session.wav";
+        EXPECT_EQ(runner.run("1500 close"), 0);
         recorded[sound] = musictest::readWav("session.wav");
     }
     const musictest::WavContents& silent = recorded[false];

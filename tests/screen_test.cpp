@@ -4,7 +4,7 @@
 
 #include "content/content_store.h"
 #include "core/scrolling.h"
-#include "devices/console.h"
+#include "core/startup.h"
 #include "devices/vga.h"
 #include "display/screen.h"
 #include "display/text_layout.h"
@@ -181,8 +181,7 @@ TEST_F(ScrollSteps, ArticlesInvertNoRow) {
 }
 
 TEST(Palettes, ThePaletteCycleLoadsBThenCThenAAndRedrawsNothing) {
-    platform::resetMachine();
-    resetViewerState();
+    core::powerOn();
     display::setUpScreen();
     display::drawBackground();
     auto& vga = platform::vga();

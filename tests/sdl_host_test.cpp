@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"ReleaseOfAnEarlierPress",
                   {{{SDL_SCANCODE_A, Down}}, {{SDL_SCANCODE_A, Up}, {SDL_SCANCODE_B, Down}}},
                   {{0x1E}, {0x9E}, {0x30}, {}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 

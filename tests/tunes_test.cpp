@@ -185,8 +185,8 @@ TEST_P(TuneTest, EveryPassOpensAsTheFirstDid) {
     EXPECT_NEAR(levels[1], levels[0], 3.0) << "dB below 200 Hz: first pass " << levels[0] << ", repeat " << levels[1];
 }
 
-INSTANTIATE_TEST_SUITE_P(Tunes, TuneTest, ::testing::ValuesIn(kTunes), [](const auto& info) {
-    std::string name = info.param.file;
+INSTANTIATE_TEST_SUITE_P(Tunes, TuneTest, ::testing::ValuesIn(kTunes), [](const auto& test) {
+    std::string name = test.param.file;
     std::replace_if(
         name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
     return name;
@@ -335,7 +335,7 @@ TEST_P(ModLayoutTest, MostNotesPlayAtTheirSampleVolume) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Mods, ModLayoutTest, ::testing::Values("i!hate!u.mod", "tilbury2.mod"),
-                         [](const auto& info) { return std::string(info.param)[0] == 'i' ? "IHateU" : "Tilbury"; });
+                         [](const auto& test) { return std::string(test.param)[0] == 'i' ? "IHateU" : "Tilbury"; });
 
 TEST(Composer, WritesIdenticalBytesEveryRun) {
     // A name of this process's own: other runs of the test on the machine use the same temporary folder.

@@ -103,9 +103,9 @@ INSTANTIATE_TEST_SUITE_P(Containers, Video,
                          ::testing::Values(VideoCase{".mp4", 1, 44100, 2.0}, VideoCase{".webm", 1, 48000, 2.0},
                                            VideoCase{".mkv", 1, 44100, 0}, VideoCase{".mkv", 2, 44100, 0},
                                            VideoCase{".mp4", 1, 44100, 2.0, false}),
-                         [](const auto& info) {
-                             return std::string(info.param.extension + 1) + "Scale" + std::to_string(info.param.scale) +
-                                    (info.param.sound ? "" : "NoSound");
+                         [](const auto& test) {
+                             return std::string(test.param.extension + 1) + "Scale" + std::to_string(test.param.scale) +
+                                    (test.param.sound ? "" : "NoSound");
                          });
 
 // With a record span the video is the span's refreshes and the sound that played meanwhile, to the
@@ -485,6 +485,6 @@ INSTANTIATE_TEST_SUITE_P(
         FailingCase{"MissingFolder", "nowhere/session.mp4",
                     "cannot write nowhere/session.mp4: No such file or directory", RLIM_INFINITY},
         FailingCase{"FullDisk", "session.mkv", "cannot write session.mkv: File too large", 256 * 1024, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -8,9 +8,8 @@
 #include <fstream>
 
 #include "content/content_store.h"
-#include "devices/console.h"
+#include "core/startup.h"
 #include "devices/vga.h"
-#include "state/viewer_state.h"
 
 namespace testing_support {
 
@@ -50,17 +49,25 @@ void ViewerMachine::capture(uint64_t ms, const std::string& name) {
     machine.schedule(ms * 1000, [this, name] { platform::scanOut(platform::vga(), frames_[name]); });
 }
 
-void ViewerMachine::at(uint64_t ms, std::function<void()> action) { machine.schedule(ms * 1000, std::move(action)); }
+void ViewerMachine::at(uint64_t ms, std::function<void()> action) {
+    ++checksDue_[ms];
+    machine.schedule(ms * 1000, [this, ms, action = std::move(action)] {
+        --checksDue_[ms];
+        action();
+    });
+}
 
 int ViewerMachine::run() {
     options_.outDir = folder_.path().string();
     replay::Session session(machine, replay::parseScript(script_), options_);
-    return session.run();
+    const int exitCode = session.run();
+    for (const auto& [ms, due] : checksDue_)
+        if (due > 0) ADD_FAILURE() << "the check at " << ms << " ms never ran: the viewer ended before it";
+    return exitCode;
 }
 
 void HeadlessViewerTest::SetUp() {
-    platform::resetMachine();
-    resetViewerState();
+    core::powerOn();
     platform::setHost(&machine);
     content::computeArticleOffsets();
 }

@@ -44,7 +44,8 @@ public:
     void showIssue(const std::filesystem::path& folder) { options_.issueDir = folder; }
     // Keeps the screen as the user sees it at that moment.
     void capture(uint64_t ms, const std::string& name);
-    // Runs a check inside the run, at that virtual time.
+    // Runs a check inside the run, at that virtual time; run() fails the test when the viewer ended before
+    // the check's moment, so that no check passes by never running.
     void at(uint64_t ms, std::function<void()> action);
     int run();
 
@@ -58,6 +59,7 @@ private:
     std::string script_;
     replay::Options options_;
     std::map<std::string, platform::Frame> frames_;
+    std::map<uint64_t, int> checksDue_;  // checks not run yet, by their moment in ms
 };
 
 // For tests that call the viewer's routines directly: the machine and the viewer at power-on, with the

@@ -19,8 +19,8 @@ std::vector<int> sourcePositions(int areaSize, int pictureSize) {
 }  // namespace
 
 void scaleToScreenArea(const Frame& picture, int scale, Frame& out) {
-    out.width = ScreenAreaWidth * scale;
-    out.height = ScreenAreaHeight * scale;
+    out.width = ScreenWidth * scale;
+    out.height = ScreenHeight * scale;
     out.pixels.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height));
     const std::vector<int> columns = sourcePositions(out.width, picture.width);
     const std::vector<int> rows = sourcePositions(out.height, picture.height);

@@ -4,11 +4,9 @@
 #pragma once
 
 #include "hosts/frame.h"
+#include "hosts/screen_geometry.h"
 
 namespace platform {
-
-inline constexpr int ScreenAreaWidth = 640;
-inline constexpr int ScreenAreaHeight = 480;
 
 // `out` becomes 640 x scale by 480 x scale; each of its pixels shows the picture's pixel under its centre.
 void scaleToScreenArea(const Frame& picture, int scale, Frame& out);

@@ -329,14 +329,15 @@ VideoKind videoKind(const std::string& path) { return containerFor(path).kind; }
 
 VideoFile::~VideoFile() = default;
 
-void VideoFile::Encoding::openAudio(const AudioFormat& sound) {
+void VideoFile::Encoding::openAudio(const AudioFormat& soundFormat) {
     if (!container->audioCodec) return;
     const AVCodec& codec = encoderNamed(path, container->audioCodec);
     audio = avcodec_alloc_context3(&codec);
     if (!audio) throw std::bad_alloc();
-    audio->sample_rate = takesRate(codec, static_cast<int>(sound.rate)) ? static_cast<int>(sound.rate) : 48000;
+    audio->sample_rate =
+        takesRate(codec, static_cast<int>(soundFormat.rate)) ? static_cast<int>(soundFormat.rate) : 48000;
     audio->sample_fmt = codec.sample_fmts ? codec.sample_fmts[0] : AV_SAMPLE_FMT_S16;
-    av_channel_layout_default(&audio->ch_layout, sound.channels);
+    av_channel_layout_default(&audio->ch_layout, soundFormat.channels);
     audio->time_base = AVRational{1, audio->sample_rate};
     if (format->oformat->flags & AVFMT_GLOBALHEADER) audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary* settings = options(container->audioOptions);

@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "hosts/input_order.h"
+#include "hosts/screen_geometry.h"
 
 namespace platform {
 
@@ -64,7 +65,7 @@ public:
     explicit TextureRows(SDL_Texture* texture) : texture_(texture) {}
     uint32_t* beginRows(int height, int first, int count, int& pitch) override {
         height_ = height;
-        const SDL_Rect rows{0, first, 640, count};
+        const SDL_Rect rows{0, first, ScreenWidth, count};
         void* pixels = nullptr;
         int bytes = 0;
         if (SDL_LockTexture(texture_, &rows, &pixels, &bytes) != 0) return nullptr;
@@ -163,8 +164,8 @@ SdlHost::SdlHost(Console& console, const WindowOptions& options) : console_(cons
         scale = fitting;
     }
     const Uint32 fullscreen = options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
-    window_ = SDL_CreateWindow("Driftwood", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale, 480 * scale,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullscreen);
+    window_ = SDL_CreateWindow("Driftwood", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * scale,
+                               ScreenHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullscreen);
     if (!window_) throw std::runtime_error(SDL_GetError());
     SDL_SetWindowMinimumSize(window_, 320, 240);
 
@@ -172,7 +173,8 @@ SdlHost::SdlHost(Console& console, const WindowOptions& options) : console_(cons
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) throw std::runtime_error(SDL_GetError());
 
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 640, 480);
+    texture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, ScreenWidth, ScreenHeight);
     if (!texture_) throw std::runtime_error(SDL_GetError());
     picture_ = std::make_unique<TextureRows>(texture_);
 
@@ -196,16 +198,8 @@ uint64_t SdlHost::nowNs() const {
 SDL_Rect SdlHost::screenArea() const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    int areaW, areaH;
-    const int scale = std::min(w / 640, h / 480);
-    if (scale >= 1) {
-        areaW = 640 * scale;
-        areaH = 480 * scale;
-    } else {  // a window smaller than the screen: the largest 4:3 area that fits
-        areaW = std::min(w, h * 4 / 3);
-        areaH = areaW * 3 / 4;
-    }
-    return SDL_Rect{(w - areaW) / 2, (h - areaH) / 2, areaW, areaH};
+    const ScreenArea area = fitScreenArea(w, h);
+    return SDL_Rect{area.x, area.y, area.width, area.height};
 }
 
 bool SdlHost::present() {
@@ -220,7 +214,7 @@ void SdlHost::show() {
     unshown_ = false;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    const SDL_Rect picture{0, 0, 640, picture_->height()};
+    const SDL_Rect picture{0, 0, ScreenWidth, picture_->height()};
     const SDL_Rect area = screenArea();
     SDL_RenderCopy(renderer_, texture_, &picture, &area);
     SDL_RenderPresent(renderer_);
@@ -288,7 +282,8 @@ bool SdlHost::handleMouse(int windowX, int windowY, const SDL_MouseButtonEvent* 
     const SDL_Rect area = screenArea();
     const int px = winW ? windowX * outW / winW : windowX;
     const int py = winH ? windowY * outH / winH : windowY;
-    console_.mouseMotion((px - area.x) * 640 / std::max(1, area.w), (py - area.y) * 480 / std::max(1, area.h));
+    const ScreenPoint at = screenPointAt(px, py, area.x, area.y, std::max(1, area.w), std::max(1, area.h));
+    console_.mouseMotion(at.x, at.y);
     if (button) {
         const int number = button->button == SDL_BUTTON_LEFT     ? 0
                            : button->button == SDL_BUTTON_RIGHT  ? 1

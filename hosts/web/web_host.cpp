@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "hosts/input_order.h"
+#include "hosts/screen_geometry.h"
 #include "hosts/web/key_codes.h"
 
 namespace platform {
@@ -209,10 +210,9 @@ EM_BOOL WebHost::onMouse(int type, const EmscriptenMouseEvent* event, void* self
     double box[4];
     canvasBox(box);
     if (box[2] <= 0 || box[3] <= 0) return false;
-    const int x = static_cast<int>((event->clientX - box[0]) * 640 / box[2]);
-    const int y = static_cast<int>((event->clientY - box[1]) * 480 / box[3]);
+    const ScreenPoint at = screenPointAt(event->clientX, event->clientY, box[0], box[1], box[2], box[3]);
     auto* host = static_cast<WebHost*>(self);
-    host->arrive({InputEvent::Kind::Motion, 0, false, x, y});
+    host->arrive({InputEvent::Kind::Motion, 0, false, at.x, at.y});
     if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) return false;
     const int button = event->button == 0 ? 0 : event->button == 2 ? 1 : event->button == 1 ? 2 : -1;
     if (button >= 0) host->arrive({InputEvent::Kind::Button, button, type == EMSCRIPTEN_EVENT_MOUSEDOWN});

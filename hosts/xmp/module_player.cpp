@@ -15,7 +15,24 @@ constexpr size_t SourceBlockFrames = 1024;
 
 xmp_context contextOf(void* context) { return static_cast<xmp_context>(context); }
 
+class XmpMusic final : public MusicBackend {
+public:
+    std::unique_ptr<Module> newModule() override {
+        auto module = std::make_unique<ModulePlayer>();
+        if (!module->ready()) return nullptr;
+        return module;
+    }
+    std::unique_ptr<Mixer> newMixer(const AudioFormat& format) override {
+        return std::make_unique<ModuleMixer>(format);
+    }
+};
+
 }  // namespace
+
+MusicBackend& xmpMusic() {
+    static XmpMusic music;
+    return music;
+}
 
 ModulePlayer::ModulePlayer() : context_(xmp_create_context()) {}
 

@@ -6,11 +6,11 @@
 #include <span>
 #include <vector>
 
-#include "hosts/audio_backend.h"
+#include "hosts/music_backend.h"
 
 namespace platform {
 
-class ModulePlayer {
+class ModulePlayer final : public Module {
 public:
     ModulePlayer();
     ~ModulePlayer();
@@ -20,7 +20,7 @@ public:
     // False when libxmp has no context to give (out of memory).
     bool ready() const { return context_ != nullptr; }
     // False when libxmp does not take the bytes for a module. The bytes may go once this returns.
-    bool load(std::span<const uint8_t> bytes);
+    bool load(std::span<const uint8_t> bytes) override;
     bool loaded() const { return loaded_; }
 
 private:
@@ -33,7 +33,7 @@ private:
 // Renders the playing module, or silence when none plays. libxmp mixes 16-bit signed frames at up to its
 // highest rate; faster outputs are reached by linear interpolation, and 8-bit outputs take the high bytes.
 // Call start and stop under an AudioOutputLock while the output pulls from fill.
-class ModuleMixer {
+class ModuleMixer final : public Mixer {
 public:
     explicit ModuleMixer(const AudioFormat& format);
     ~ModuleMixer();
@@ -42,12 +42,13 @@ public:
 
     // Plays the module from its beginning, forever looping; false when libxmp cannot play at the rate.
     bool start(ModulePlayer& module);
+    bool start(Module& module) override { return start(static_cast<ModulePlayer&>(module)); }
     // Silence from now on; the module stays loaded.
-    void stop();
+    void stop() override;
     // Whether this module is the one that sounds.
-    bool isPlaying(const ModulePlayer& module) const { return playing_ == &module; }
+    bool isPlaying(const Module& module) const override { return playing_ == &module; }
     // The output's source.
-    void fill(uint8_t* stream, int bytes);
+    void fill(uint8_t* stream, int bytes) override;
 
     const AudioFormat& format() const { return format_; }
     uint32_t renderRate() const { return renderRate_; }
@@ -68,5 +69,9 @@ private:
     int16_t previous_[2] = {};
     int16_t next_[2] = {};
 };
+
+// libxmp as the music backend: its modules are ModulePlayers (none when libxmp has no context to give),
+// its mixers ModuleMixers.
+MusicBackend& xmpMusic();
 
 }  // namespace platform

@@ -137,8 +137,8 @@ INSTANTIATE_TEST_SUITE_P(GrowingAndShrinking, IconMask,
                          ::testing::Values(MaskCase{56, 16}, MaskCase{56, 32}, MaskCase{56, 48}, MaskCase{56, 56},
                                            MaskCase{56, 64}, MaskCase{56, 128}, MaskCase{56, 256}, MaskCase{55, 16},
                                            MaskCase{55, 110}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.side) + "to" + std::to_string(info.param.size);
+                         [](const auto& test) {
+                             return std::to_string(test.param.side) + "to" + std::to_string(test.param.size);
                          });
 
 // A box at least two pixels wide each way holds both colours of the dither about equally.

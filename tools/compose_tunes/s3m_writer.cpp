@@ -195,7 +195,7 @@ std::vector<uint8_t> writeS3m(const Song& song) {
     for (int channel = 0; channel < 32; ++channel) {
         // Alternate left and right hardware channels; the pan table sets the real position.
         const bool used = channel < song.channels;
-        out.push_back(used ? static_cast<uint8_t>(channel % 2 == 0 ? channel / 2 : 8 + channel / 2) : 255);
+        out.push_back(used ? static_cast<uint8_t>(channel % 2 == 0 ? channel / 2 : 8 + channel / 2) : uint8_t{255});
     }
     if (out.size() != HeaderBytes) throw std::logic_error("s3m: header size");
 

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "hosts/screen_geometry.h"
+
 namespace background {
 
-inline constexpr int ScreenWidth = 640;
-inline constexpr int ScreenHeight = 480;
+using platform::ScreenHeight;
+using platform::ScreenWidth;
 
 // The default DAC palette (6-bit values), index k = colour k.
 extern const std::array<std::array<uint8_t, 3>, 16> VgaPalette;

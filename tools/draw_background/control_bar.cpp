@@ -23,12 +23,12 @@ void drawTray(Canvas& canvas) {
 // Label pressed into the face: dark letters with a light edge below and to the right.
 void drawLabel(Canvas& canvas, const Rect& face, const Button& button) {
     const PixelFont& font = buttonFont();
-    const int lines = button.lines[1].empty() ? 1 : 2;
+    const int lines = button.label[1].empty() ? 1 : 2;
     const int lineGap = 3, height = lines * font.height + (lines - 1) * lineGap;
     const int faceHeight = face.y1 - face.y0 + 1, faceWidth = face.x1 - face.x0 + 1;
     int top = face.y0 + (faceHeight - height + 1) / 2;
     for (int i = 0; i < lines; ++i) {
-        const std::string_view text = button.lines[i];
+        const std::string_view text = button.label[i];
         const int left = face.x0 + (faceWidth - font.textWidth(text) + 1) / 2;
         font.forEachInk(text, left, top, [&](int x, int y) {
             if (canvas.get(x + 1, y + 1) == shade(10)) canvas.set(x + 1, y + 1, shade(13));

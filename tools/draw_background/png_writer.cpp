@@ -2,6 +2,8 @@
 // ones, the strongest compression.
 #include "png_writer.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "devices/scanout.h"
@@ -10,13 +12,10 @@
 namespace background {
 
 bool writeIndexedPng(const Canvas& canvas, const std::string& path) {
-    platform::PngImage image;
-    image.width = ScreenWidth;
-    image.height = ScreenHeight;
-    image.colours = platform::PngImage::Colours::Indexed;
-    image.bitDepth = 4;
-    for (const auto& [r, g, b] : VgaPalette)
-        image.palette.push_back({platform::dacTo8Bit(r), platform::dacTo8Bit(g), platform::dacTo8Bit(b)});
+    std::array<uint8_t, 48> levels{};
+    for (size_t k = 0; k < VgaPalette.size(); ++k)
+        std::copy(VgaPalette[k].begin(), VgaPalette[k].end(), &levels[3 * k]);
+    platform::PngImage image = platform::indexedScreenPicture(levels);
     image.samples = canvas.pixels();
     for (uint8_t& index : image.samples) index &= 15;
     image.compressionLevel = 9;

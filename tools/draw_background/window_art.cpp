@@ -43,7 +43,7 @@ double windowDensity(int x, int y) {
         if (d >= 0 && d < 12) density = std::max(density, 0.07 - 0.004 * d);
     }
 
-    const double bandDistance = std::max(HighlightBand.y0 - y, y - HighlightBand.y1);
+    const double bandDistance = std::max(SelectionBand.y0 - y, y - SelectionBand.y1);
     if (bandDistance < 12) density *= 0.3;
     return density;
 }

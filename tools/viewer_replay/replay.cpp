@@ -10,18 +10,18 @@
 
 #include "core/issue_folder.h"
 #include "core/startup.h"
-#include "core/tunes.h"
-#include "devices/console.h"
 #include "devices/keyboard.h"
 #include "devices/mouse.h"
 #include "devices/process.h"
 #include "devices/scanout.h"
 #include "devices/vga.h"
+#include "hosts/cups/cups_printing.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/headless/key_names.h"
 #include "hosts/headless/virtual_audio.h"
 #include "hosts/media/wav_file.h"
 #include "hosts/view_mirror.h"
+#include "hosts/xmp/module_player.h"
 #include "output_files.h"
 #include "silence.h"
 #include "speech_log.h"
@@ -126,11 +126,11 @@ std::vector<Event> parseScript(const std::string& text) {
 
 Session::Session(platform::HeadlessHost& machine, const std::vector<Event>& script, const Options& options)
     : machine_(machine), options_(options), files_(std::make_unique<OutputFiles>(options.outDir)) {
-    platform::resetMachine();
+    core::powerOn();
     platform::setMouseDriverPresent(options.mouseDriver);
     platform::useVirtualAudio(machine, options.wavPath, options.audioOutput, this);
-    resetViewerState();
-    music::setTuneFolder("");
+    platform::usePrintBackend(&platform::cupsPrinting());
+    platform::useMusicBackend(&platform::xmpMusic());
     if (options.issueDir && !core::showIssueFolder(*options.issueDir)) {
         issueRefused_ = true;
         return;

@@ -28,7 +28,7 @@ uint64_t framesDue(uint64_t ns, const platform::AudioFormat& format) {
 
 int scaleOf(const VideoSettings& settings) {
     if (!settings.letterboxed1080) return settings.scale;
-    return std::min(BoxWidth / platform::ScreenAreaWidth, BoxHeight / platform::ScreenAreaHeight);
+    return std::min(BoxWidth / platform::ScreenWidth, BoxHeight / platform::ScreenHeight);
 }
 
 }  // namespace
@@ -37,8 +37,8 @@ VideoRecorder::VideoRecorder(const VideoSettings& settings, uint64_t firstFrame,
                              uint64_t totalNs)
     : settings_(settings),
       step_(settings.refreshesPerPicture),
-      width_(settings.letterboxed1080 ? BoxWidth : platform::ScreenAreaWidth * settings.scale),
-      height_(settings.letterboxed1080 ? BoxHeight : platform::ScreenAreaHeight * settings.scale),
+      width_(settings.letterboxed1080 ? BoxWidth : platform::ScreenWidth * settings.scale),
+      height_(settings.letterboxed1080 ? BoxHeight : platform::ScreenHeight * settings.scale),
       firstFrame_(firstFrame),
       lastFrame_(lastFrame),
       totalNs_(totalNs),
@@ -88,8 +88,8 @@ void VideoRecorder::refresh(uint64_t frame, const platform::Frame& screen, bool 
             file_->repeatPicture();
         } else {
             const int scale = scaleOf(settings_);
-            const bool fits = screen.width == platform::ScreenAreaWidth * scale &&
-                              screen.height == platform::ScreenAreaHeight * scale;
+            const bool fits =
+                screen.width == platform::ScreenWidth * scale && screen.height == platform::ScreenHeight * scale;
             if (!fits) platform::scaleToScreenArea(screen, scale, scaled_);
             const platform::Frame& area = fits ? screen : scaled_;
             if (settings_.letterboxed1080) platform::letterbox(area, width_, height_, boxed_);
@@ -148,10 +148,11 @@ void VideoRecorder::showProgress(uint64_t frame, bool last) {
     if (!last && now - shownAt_ < (terminal_ ? std::chrono::nanoseconds(TerminalEvery) : LogEvery)) return;
     shownAt_ = now;
     const double seconds = std::chrono::duration<double>(now - startedAt_).count();
-    const double done = (platform::HeadlessHost::frameStartNs(frame + 1) - spanStartNs()) / 1e9;
+    const double done = static_cast<double>(platform::HeadlessHost::frameStartNs(frame + 1) - spanStartNs()) / 1e9;
     const uint64_t endNs =
         lastFrame_ ? std::min(totalNs_, platform::HeadlessHost::frameStartNs(*lastFrame_ + 1)) : totalNs_;
-    const double all = last ? done : std::max(done, endNs > spanStartNs() ? (endNs - spanStartNs()) / 1e9 : 0.0);
+    const double all =
+        last ? done : std::max(done, endNs > spanStartNs() ? static_cast<double>(endNs - spanStartNs()) / 1e9 : 0.0);
     const double speed = seconds > 0 ? done / seconds : 0.0;
     char left[32] = "";
     if (!last && speed > 0) std::snprintf(left, sizeof left, ", %.0f s left", (all - done) / speed);

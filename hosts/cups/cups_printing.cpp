@@ -2,7 +2,7 @@
 // Send-Document whose data the writes stream) on a connection of our own. libcups would wait about a
 // minute per request on a spooler that accepts and never answers; every wait on this connection asks
 // stillInTime instead, so the whole PRINT, from connect to the last response, ends by one deadline.
-#include "hosts/cups/print_job.h"
+#include "hosts/cups/cups_printing.h"
 
 #include <cups/cups.h>
 
@@ -30,6 +30,14 @@ struct Job {
 };
 
 Job job;
+
+class CupsPrinting final : public PrintBackend {
+public:
+    bool open() override;
+    bool write(const uint8_t* bytes, uint32_t count) override;
+    bool close() override;
+    void abandon() override;
+};
 
 int msLeft() {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(job.deadline - Clock::now()).count();
@@ -110,7 +118,7 @@ void cancelJob() {
 
 }  // namespace
 
-bool openPrintJob() {
+bool CupsPrinting::open() {
     dropJob();
     job.deadline = Clock::now() + Budget;
     job.http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, msLeft(), nullptr);
@@ -127,13 +135,13 @@ bool openPrintJob() {
     return true;
 }
 
-bool writePrintJob(const uint8_t* bytes, uint32_t count) {
+bool CupsPrinting::write(const uint8_t* bytes, uint32_t count) {
     if (!job.http) return false;
     if (count == 0) return true;
     return cupsWriteRequestData(job.http, reinterpret_cast<const char*>(bytes), count) == HTTP_STATUS_CONTINUE;
 }
 
-bool closePrintJob() {
+bool CupsPrinting::close() {
     if (!job.http) return false;
     if (!succeeded(cupsGetResponse(job.http, job.resource.c_str()))) {
         cancelJob();
@@ -143,8 +151,13 @@ bool closePrintJob() {
     return true;
 }
 
-void abandonPrintJob() {
+void CupsPrinting::abandon() {
     if (job.http) cancelJob();
+}
+
+PrintBackend& cupsPrinting() {
+    static CupsPrinting printing;
+    return printing;
 }
 
 }  // namespace platform

@@ -1,0 +1,10 @@
+// Printing in the page: each job shown in the browser's print dialog.
+#pragma once
+
+#include "hosts/print_backend.h"
+
+namespace platform {
+
+PrintBackend& pagePrinting();
+
+}  // namespace platform

@@ -1,0 +1,81 @@
+// The background picture against the screen's geometry: the buttons are drawn exactly where the viewer
+// takes their clicks, and the text window holds only the two colours the viewer shows there. Both the
+// committed picture and one the drawing tool makes afresh are checked.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "hosts/media/png_reader.h"
+#include "hosts/screen_geometry.h"
+
+namespace {
+
+using platform::ScreenRect;
+
+class Picture {
+public:
+    explicit Picture(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+        png_ = platform::decodeIndexedPng(bytes, platform::ScreenWidth, platform::ScreenHeight);
+    }
+    bool decoded() const { return png_.outcome == platform::IndexedPng::Outcome::Decoded; }
+    uint8_t at(int x, int y) const { return png_.indices[static_cast<size_t>(y * platform::ScreenWidth + x)]; }
+
+    // Calls `check(x, y)` for every pixel on the rectangle's edge.
+    template <typename Check>
+    static void alongEdge(const ScreenRect& r, Check check) {
+        for (int x = r.x0; x <= r.x1; ++x) check(x, r.y0), check(x, r.y1);
+        for (int y = r.y0 + 1; y < r.y1; ++y) check(r.x0, y), check(r.x1, y);
+    }
+
+private:
+    platform::IndexedPng png_;
+};
+
+std::string drawnAfresh() {
+    const std::string file = "drawn-background.png";
+    const std::string command = std::string(DRAW_BACKGROUND) + " " + file;
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return file;
+}
+
+class BackgroundPicture : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(BackgroundPicture, EachButtonIsDrawnOnItsRectangle) {
+    const Picture picture(GetParam() == "committed" ? std::string(ISSUE_BACKGROUND) : drawnAfresh());
+    ASSERT_TRUE(picture.decoded());
+    const ScreenRect& first = platform::ScreenButtons[0].rect;
+    const uint8_t edge = picture.at(first.x0, first.y0);
+    const uint8_t face = picture.at(first.x0 + 3, first.y0 + 3);
+    ASSERT_NE(edge, face);
+    for (const platform::ScreenButton& button : platform::ScreenButtons) {
+        const ScreenRect& r = button.rect;
+        const ScreenRect around{r.x0 - 1, r.y0 - 1, r.x1 + 1, r.y1 + 1};
+        const ScreenRect inside{r.x0 + 3, r.y0 + 3, r.x1 - 3, r.y1 - 3};
+        Picture::alongEdge(
+            r, [&](int x, int y) { EXPECT_EQ(picture.at(x, y), edge) << button.label[0] << " " << x << "," << y; });
+        Picture::alongEdge(around, [&](int x, int y) {
+            EXPECT_NE(picture.at(x, y), edge) << button.label[0] << " " << x << "," << y;
+        });
+        for (const auto& [x, y] :
+             {std::pair{inside.x0, inside.y0}, {inside.x1, inside.y0}, {inside.x0, inside.y1}, {inside.x1, inside.y1}})
+            EXPECT_EQ(picture.at(x, y), face) << button.label[0] << " face " << x << "," << y;
+    }
+}
+
+TEST_P(BackgroundPicture, TheTextWindowHoldsColoursZeroAndOneOnly) {
+    const Picture picture(GetParam() == "committed" ? std::string(ISSUE_BACKGROUND) : drawnAfresh());
+    ASSERT_TRUE(picture.decoded());
+    const ScreenRect& window = platform::TextWindow;
+    for (int y = window.y0; y <= window.y1; ++y)
+        for (int x = window.x0; x <= window.x1; ++x) ASSERT_LE(picture.at(x, y), 1) << x << "," << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, BackgroundPicture, ::testing::Values("committed", "drawn"));
+
+}  // namespace
