@@ -53,18 +53,14 @@ mode_t createdMode() {
     return 0666 & ~mask;
 }
 
-std::string folderOf(const char* name) {
-    const std::string path(name);
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // A new file with no name yet in the target's folder: a process killed while writing it leaves nothing
 // behind. -1 with errno where the file system has no such files.
 int openUnnamed(const char* name, mode_t mode) {
 #if defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)  // the page's file system has no unnamed files
-    return ::open(folderOf(name).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    const std::string path(name);
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
 #else
     (void)name;
     (void)mode;
