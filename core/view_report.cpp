@@ -1,5 +1,5 @@
 // A copy of the text told last tells a changed text (a watched issue's article saved again) from the same
-// one; the comparison is a few thousand bytes once a refresh.
+// one; the comparison is a few thousand bytes once a refresh, and only when a mirror is installed.
 #include "core/view_report.h"
 
 #include <algorithm>
@@ -39,6 +39,7 @@ std::vector<int> entryLines() {
 }  // namespace
 
 void tellView(std::optional<Command> ran) {
+    if (!platform::viewMirrored()) return;
     const auto& s = viewerState;
     const bool menu = s.viewMode == ViewMode::Menu;
     const std::span<const uint8_t> text(s.currentText, s.textSize);

@@ -10,6 +10,8 @@ ViewMirror* currentMirror = &noMirror;
 
 ViewMirror& viewMirror() { return *currentMirror; }
 
+bool viewMirrored() { return currentMirror != &noMirror; }
+
 void useViewMirror(ViewMirror* mirror) { currentMirror = mirror ? mirror : &noMirror; }
 
 }  // namespace platform

@@ -37,6 +37,8 @@ public:
 
 // The mirror in force, or the do-nothing default.
 ViewMirror& viewMirror();
+// Whether a mirror other than the do-nothing default is installed: without one, nothing need be told.
+bool viewMirrored();
 // Installs a mirror; nullptr goes back to the default.
 void useViewMirror(ViewMirror* mirror);
 
