@@ -7,9 +7,18 @@ set(DISKMAG_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 set_target_properties(diskmag PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${DISKMAG_SITE_DIR})
 # page.js sets the viewer's folder up, the current folder and the umask (exported for it); issue_loader.js
 # puts the issue's files, tunes included, into the file system before each run.
+# Only the functions on the paths to the browser's waits pause and resume (wait_paths.txt); every other
+# function traps when a wait is reached through it.
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/wait_paths.txt wait_paths REGEX "^[^#]")
+list(JOIN wait_paths "\n" wait_paths)
+file(WRITE ${CMAKE_BINARY_DIR}/wait_paths.txt "${wait_paths}\n")
+set_property(TARGET diskmag APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/wait_paths.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/wait_paths.txt)
 target_link_options(diskmag PRIVATE
   --no-entry
   -sASYNCIFY
+  -sASYNCIFY_ONLY=@${CMAKE_BINARY_DIR}/wait_paths.txt
+  -sBINARYEN_EXTRA_PASSES=--pass-arg=asyncify-asserts
   -sASYNCIFY_STACK_SIZE=65536
   -sALLOW_MEMORY_GROWTH
   -sENVIRONMENT=web
