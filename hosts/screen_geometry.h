@@ -60,6 +60,13 @@ constexpr ScreenArea fitScreenArea(int width, int height) {
     return {(width - areaWidth) / 2, (height - areaHeight) / 2, areaWidth, areaHeight};
 }
 
+// The height in `area` of a picture `rows` high (480, or 400 in text mode), centred there: text mode
+// stands in the same 4:3 area, in rows of one whole height when the area is a whole multiple.
+constexpr int pictureHeightIn(const ScreenArea& area, int rows) {
+    if (rows == ScreenHeight || area.width < ScreenWidth) return area.height;
+    return rows * (area.height / rows);
+}
+
 // The screen pixel under a point of the window, given where the screen is shown (`left`, `top`, `width`,
 // `height`, in the window's units); outside the area it lies off the screen.
 struct ScreenPoint {

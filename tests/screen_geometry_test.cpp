@@ -1,6 +1,7 @@
 // The background picture against the screen's geometry: the buttons are drawn exactly where the viewer
 // takes their clicks, and the text window holds only the two colours the viewer shows there. Both the
-// committed picture and one the drawing tool makes afresh are checked.
+// committed picture and one the drawing tool makes afresh are checked. The screen's fit into a window or
+// a page's stage: whole multiples, the 4:3 area of a small one, text mode's whole rows.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -77,5 +78,34 @@ TEST_P(BackgroundPicture, TheTextWindowHoldsColoursZeroAndOneOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, BackgroundPicture, ::testing::Values("committed", "drawn"));
+
+struct Fit {
+    int width, height, rows;
+    platform::ScreenArea area;
+    int pictureHeight;
+};
+
+TEST(ScreenFit, WholeMultiplesCentredTheSmallWindowsAreaAndTextModesWholeRows) {
+    const Fit fits[] = {
+        {640, 480, 480, {0, 0, 640, 480}, 480},
+        {1920, 1080, 480, {320, 60, 1280, 960}, 960},    // a 1080p display: 2x, not 1x
+        {1920, 1080, 400, {320, 60, 1280, 960}, 800},    // text rows of 2 pixels, 80 above and below
+        {2880, 1485, 400, {480, 22, 1920, 1440}, 1200},  // 150 %: 3x, 3 pixels a row
+        {1279, 959, 480, {319, 239, 640, 480}, 480},     // just short of 2x
+        {600, 480, 480, {0, 15, 600, 450}, 450},         // too small: the largest 4:3 area, blurred
+        {600, 480, 400, {0, 15, 600, 450}, 450},
+        {800, 300, 480, {200, 0, 400, 300}, 300},
+    };
+    for (const Fit& fit : fits) {
+        const platform::ScreenArea area = platform::fitScreenArea(fit.width, fit.height);
+        SCOPED_TRACE(std::to_string(fit.width) + " x " + std::to_string(fit.height) + ", " + std::to_string(fit.rows) +
+                     " rows");
+        EXPECT_EQ(area.x, fit.area.x);
+        EXPECT_EQ(area.y, fit.area.y);
+        EXPECT_EQ(area.width, fit.area.width);
+        EXPECT_EQ(area.height, fit.area.height);
+        EXPECT_EQ(platform::pictureHeightIn(area, fit.rows), fit.pictureHeight);
+    }
+}
 
 }  // namespace

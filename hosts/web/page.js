@@ -17,6 +17,7 @@ const AsideWidth = 160;
 let runOutput = [];
 let gestured = false;
 let running = false;
+let viewerReady = false;
 let pausedWhileHidden = false;
 
 // Tests ask for the first bytes the audio source gives with ?tap=BYTES.
@@ -60,10 +61,18 @@ function watchFolder() {
   };
 }
 
-// The largest whole multiple of 640 x 480 that fits, counted in the display's own pixels, so that every
-// screen pixel is the same whole number of them at any display scaling; text mode (640 x 400) stands
-// in the same 4:3 area with rows of equal height. The lines under the screen move beside it when the
-// margins have room for them, so that they take no height from the screen.
+// The screen's place on a stage of w x h CSS pixels, as the window fits it (hosts/screen_geometry.h,
+// through the viewer), in the display's own pixels, so that every screen pixel is the same whole number
+// of them at any display scaling: {x, y, width, height, whole} for a picture `rows` high.
+function fit(w, h, rows, ratio) {
+  const at = Module._diskmagFit(Math.round(w * ratio), Math.round(h * ratio), rows) >> 2;
+  const [x, y, width, height, whole] = Module.HEAP32.subarray(at, at + 5);
+  return {x, y, width, height, whole: whole === 1};
+}
+
+// The screen at the largest whole multiple of 640 x 480 that fits; text mode (640 x 400) stands in the
+// same 4:3 area with rows of equal height. The lines under the screen move beside it when the margins
+// have room for them, so that they take no height from the screen.
 function layout() {
   const stage = element('stage');
   const canvas = element('screen');
@@ -72,27 +81,18 @@ function layout() {
     element('lines').style.width = '';
     return;
   }
+  if (!viewerReady) return;  // the fit is the viewer's, and the canvas shows nothing before it runs
   const ratio = window.devicePixelRatio || 1;
-  const whole = (w, h) => Math.floor(Math.min(w * ratio / 640, h * ratio / 480));
-  const width = document.documentElement.clientWidth, height = window.innerHeight;
-  const margin = (width - 640 * whole(width, height) / ratio) / 2;
-  const aside = whole(width, height) >= 1 && margin >= AsideWidth;
+  const page = fit(document.documentElement.clientWidth, window.innerHeight, 480, ratio);
+  const margin = page.x / ratio;
+  const aside = page.whole && margin >= AsideWidth;
   document.body.classList.toggle('aside', aside);
   element('lines').style.width = aside ? Math.floor(margin) - 16 + 'px' : '';
-  const w = stage.clientWidth, h = stage.clientHeight;
-  const scale = whole(w, h);
-  let areaW, rows;  // the screen's width and the height of its rows together
-  if (scale >= 1) {
-    areaW = 640 * scale / ratio;
-    rows = (canvas.height === 480 ? 480 * scale : 400 * Math.floor(480 * scale / 400)) / ratio;
-  } else {
-    areaW = Math.min(w, Math.floor(h * 4 / 3));
-    rows = Math.floor(areaW * 3 / 4);
-  }
-  canvas.style.width = layoutLength(areaW * ratio, ratio);
-  canvas.style.height = layoutLength(rows * ratio, ratio);
-  canvas.style.left = layoutLength(onLayoutGrid((w - areaW) / 2 * ratio, ratio), ratio);
-  canvas.style.top = layoutLength(onLayoutGrid((h - rows) / 2 * ratio, ratio), ratio);
+  const area = fit(stage.clientWidth, stage.clientHeight, canvas.height, ratio);
+  canvas.style.width = layoutLength(area.width, ratio);
+  canvas.style.height = layoutLength(area.height, ratio);
+  canvas.style.left = layoutLength(onLayoutGrid(area.x, ratio), ratio);
+  canvas.style.top = layoutLength(onLayoutGrid(area.y, ratio), ratio);
 }
 
 // The browser lays a page out in 1/64 of a CSS pixel, and paints an edge between display pixels as a
@@ -302,6 +302,7 @@ window.Module = {
     runOutput.push(diskmagIssue.shownLine(line));
   },
   onRuntimeInitialized: () => {
+    viewerReady = true;
     // The viewer's folder, and the umask a login gives (emscripten's own, 0777, makes new files unreadable).
     Module.FS.mkdir(Folder);
     Module.FS.chdir(Folder);
