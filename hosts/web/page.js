@@ -295,6 +295,18 @@ function historyMoved() {
   goTo(location.hash);
 }
 
+// A server that does not call the code application/wasm has it compiled from its bytes.
+function compiledEarly() {
+  const code = () => fetch('diskmag.wasm', {credentials: 'same-origin'});
+  const compiled = WebAssembly.compileStreaming(code())
+    .catch(() => code().then(response => response.arrayBuffer()).then(bytes => WebAssembly.compile(bytes)));
+  return (imports, receive) => {
+    compiled.then(module => WebAssembly.instantiate(module, imports).then(instance => receive(instance, module)))
+      .catch(error => console.error('the viewer cannot start:', error.message));
+    return {};
+  };
+}
+
 window.Module = {
   print: line => runOutput.push(line.replace(/\r$/, '')),
   printErr: line => {  // the problems of an issue folder, for the end screen
@@ -332,6 +344,10 @@ if (location.protocol === 'file:' && !document.querySelector('script[data-file]'
   window.Module = {getPreloadedPackage: (name, size) => new ArrayBuffer(size), instantiateWasm: () => ({})};
   return;
 }
+
+// The viewer's code is fetched and compiled while the viewer's script loads and runs, not after it; a
+// page that carries the code inside hands it over as bytes instead (issue_loader.js).
+if (!document.querySelector('script[data-file="diskmag.wasm"]')) Module.instantiateWasm = compiledEarly();
 
 // The stage's size changes with the window's, with full screen and with the lines moving beside it;
 // touch.js asks for a new layout with a resize event of its own.
