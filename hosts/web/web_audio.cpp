@@ -1,7 +1,7 @@
 // Web Audio: an AudioWorklet node plays the samples on the browser's audio thread; it asks the page for
 // each block ahead of time, and the page pulls the audio source for it on its one thread, between the
-// viewer's steps (so the lock has nothing to keep out), and sends the samples over as the browser's
-// floats: the page plays exactly the bytes the source gives. Browsers start a context only in a
+// viewer's steps (so the lock has nothing to keep out), and sends the bytes over; the node makes the
+// browser's floats of them there: the page plays exactly the bytes the source gives. Browsers start a context only in a
 // gesture, so the context is made at the page's first key or click (Module.page.soundReady).
 #include "hosts/web/web_audio.h"
 
@@ -25,27 +25,13 @@ EM_JS(int, webAudioAvailable, (), {
 
 // Makes the sound ready to start; the page starts it (Module.diskmagAudio.start) in a gesture.
 EM_JS(void, webAudioOpen, (int rate, int bits, int channels, int blockFrames, int leadFrames), {
-    const frameBytes = bits / 8 * channels;
-    // A block of frames pulled from the source, as two channels of floats.
+    // A block of frames pulled from the source, as the source gives them: the node makes floats of them.
     const pullBlock = frames => {
-        const bytes = frames * frameBytes;
+        const bytes = frames * bits / 8 * channels;
         const at = Module._diskmagAudioPull(bytes);
-        const stream = HEAPU8.subarray(at, at + bytes);
+        const stream = HEAPU8.slice(at, at + bytes);
         if (Module.page.audioPulled) Module.page.audioPulled(stream);
-        const left = new Float32Array(frames), right = new Float32Array(frames);
-        if (bits === 16) {
-            const words = new Int16Array(HEAPU8.buffer, at, frames * channels);
-            for (let i = 0; i < frames; ++i) {
-                left[i] = words[i * channels] / 32768;
-                right[i] = words[i * channels + channels - 1] / 32768;
-            }
-        } else {
-            for (let i = 0; i < frames; ++i) {
-                left[i] = (stream[i * channels] - 128) / 128;
-                right[i] = (stream[i * channels + channels - 1] - 128) / 128;
-            }
-        }
-        return [left, right];
+        return stream;
     };
     const audio = {context: null, node: null, closed: false};
     audio.start = () => {
@@ -55,11 +41,11 @@ EM_JS(void, webAudioOpen, (int rate, int bits, int channels, int blockFrames, in
             if (audio.closed) return;
             audio.node = new AudioWorkletNode(audio.context, 'diskmag-sound', {
                 numberOfInputs: 0, outputChannelCount: [2],
-                processorOptions: {blockFrames, leadFrames},
+                processorOptions: {blockFrames, leadFrames, bits, channels},
             });
             audio.node.port.onmessage = ({data: frames}) => {
                 const block = pullBlock(frames);
-                audio.node.port.postMessage(block, [block[0].buffer, block[1].buffer]);
+                audio.node.port.postMessage(block, [block.buffer]);
             };
             audio.node.connect(audio.context.destination);
         }).catch(error => {
