@@ -12,7 +12,8 @@ rest_held_key_at_end_vs_minimal_sdl: those wake-ups with Down held against bench
   waits in SDL_WaitEvent after its one picture, with the same key held for as long.
 startup_vs_minimal_sdl_scaleN: exec to the first picture, the viewer's menu with its pointer in a window of
   N times 640 x 480 (--scale N) against bench/minimal_window's one 640 x 480 frame in a window of that
-  size (medians of 9 interleaved rounds), both timed by bench/first_present.cpp.
+  size, both timed by bench/first_present.cpp: the median of 15 rounds' ratios, each round running the two
+  one after the other, so that a change of the machine's load between rounds is no difference of theirs.
 startup_pictures: the pictures the viewer presents in its first two seconds: one, the menu with its pointer,
   so that the start-up above is timed to that picture.
 """
@@ -166,11 +167,11 @@ def presents(command, every=False):
 def startup():
     for scale in (1, 2, 3):
         commands = [viewer + ["--scale", str(scale)], [minimal, str(scale)]]
-        rounds = [[presents(command)[0] for command in commands] for _ in range(9)]
+        rounds = [[presents(command)[0] for command in commands] for _ in range(15)]
         ours, floor = (statistics.median(r[i] for r in rounds) for i in range(2))
         print(f"start-up to the menu with its pointer at {scale}x: viewer {ours * 1000:.0f} ms,"
-              f" minimal SDL2 program {floor * 1000:.0f} ms", flush=True)
-        report(f"startup_vs_minimal_sdl_scale{scale}", ours / floor, 1.1)
+              f" minimal SDL2 program {floor * 1000:.0f} ms (medians)", flush=True)
+        report(f"startup_vs_minimal_sdl_scale{scale}", statistics.median(r[0] / r[1] for r in rounds), 1.1)
     report("startup_pictures", len(presents(viewer, every=True)), 1)
 
 
