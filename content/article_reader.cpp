@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "content/content_error.h"
+#include "devices/folders.h"
 
 namespace content {
 namespace {
@@ -93,7 +94,7 @@ std::vector<DirectoryEntry> readDirectory(const Bytes& bytes, Problems& problems
     return entries;
 }
 
-Articles readArticles(const std::filesystem::path& dataDir, const std::vector<DirectoryEntry>& entries,
+Articles readArticles(const platform::Path& dataDir, const std::vector<DirectoryEntry>& entries,
                       std::vector<std::string>& problems) {
     Articles articles;
     size_t largest = 0;
@@ -132,8 +133,7 @@ bool isEditorsOwnFile(const std::string& name) {
     return name == "readme.txt" || endsWith("~") || endsWith(".bak") || endsWith(".swp") || endsWith(".tmp");
 }
 
-std::vector<std::string> unlistedArticles(const std::filesystem::path& dataDir,
-                                          const std::vector<DirectoryEntry>& entries) {
+std::vector<std::string> unlistedArticles(const platform::Path& dataDir, const std::vector<DirectoryEntry>& entries) {
     std::unordered_set<std::string> listed;
     for (const DirectoryEntry& entry : entries) listed.insert(entry.name);
     std::vector<std::string> problems;

@@ -18,7 +18,7 @@ namespace content {
 namespace {
 
 // The folder's own problem, or nothing when it is a folder.
-std::optional<std::string> folderProblem(const std::filesystem::path& folder) {
+std::optional<std::string> folderProblem(const platform::Path& folder) {
     switch (const int error = platform::checkFolder(folder.c_str())) {
     case 0:
         return std::nullopt;
@@ -35,7 +35,7 @@ std::optional<std::string> folderProblem(const std::filesystem::path& folder) {
 
 }  // namespace
 
-IssueReading readIssue(const std::filesystem::path& folder) {
+IssueReading readIssue(const platform::Path& folder) {
     IssueReading reading;
     Issue& issue = reading.issue;
     Problems problems;
@@ -86,7 +86,7 @@ std::string issueSummary(const Issue& issue) {
            std::to_string(lines) + " lines";
 }
 
-std::string inFolder(const std::filesystem::path& folder, const std::string& problem) {
+std::string inFolder(const platform::Path& folder, const std::string& problem) {
     if (problem.compare(0, 2, ".:") == 0) return folder.string() + problem.substr(1);
     return (folder / problem).string();
 }

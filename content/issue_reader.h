@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "content/issue.h"
-#include "devices/folders.h"
+#include "devices/path.h"
 
 namespace content {
 

@@ -35,7 +35,7 @@ std::string openProblem(int error) {
 
 Bytes readDataFile(const platform::Path& dataDir, const std::string& relativePath) {
     int error = 0;
-    const std::filesystem::path file = dataDir / relativePath;
+    const platform::Path file = dataDir / relativePath;
     const int fd = platform::openRegularFile(file.c_str(), error);
     if (fd < 0) {
         if (error == ENOENT && platform::nameTaken(file.c_str())) {
@@ -54,11 +54,11 @@ Bytes readDataFile(const platform::Path& dataDir, const std::string& relativePat
     return bytes;
 }
 
-Bytes readShownText(const std::filesystem::path& dataDir, const std::string& relativePath) {
+Bytes readShownText(const platform::Path& dataDir, const std::string& relativePath) {
     return codePage437Text(relativePath, readDataFile(dataDir, relativePath));
 }
 
-Bytes readTextFile(const std::filesystem::path& dataDir, const std::string& relativePath) {
+Bytes readTextFile(const platform::Path& dataDir, const std::string& relativePath) {
     Bytes bytes = readDataFile(dataDir, relativePath);
     if (hasByteOrderMark(bytes)) bytes.erase(bytes.begin(), bytes.begin() + 3);
     return bytes;

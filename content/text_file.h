@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "content/content_error.h"
-#include "devices/folders.h"
+#include "devices/path.h"
 
 namespace content {
 
@@ -21,14 +21,14 @@ public:
 
 // The whole file; refuses one that is missing, cannot be read, or is not a regular file (a FIFO is
 // refused without waiting for a writer), each saying which.
-Bytes readDataFile(const std::filesystem::path& dataDir, const std::string& relativePath);
+Bytes readDataFile(const platform::Path& dataDir, const std::string& relativePath);
 
 // A text the viewer shows (an article, the menu) as code page 437 bytes, whether it was saved so or as
 // UTF-8 (see text_encoding.h).
-Bytes readShownText(const std::filesystem::path& dataDir, const std::string& relativePath);
+Bytes readShownText(const platform::Path& dataDir, const std::string& relativePath);
 
 // A text file of the other kinds, without a UTF-8 byte-order mark, should it open with one.
-Bytes readTextFile(const std::filesystem::path& dataDir, const std::string& relativePath);
+Bytes readTextFile(const platform::Path& dataDir, const std::string& relativePath);
 
 // Number of LF bytes in the first `limit` bytes.
 int countLineFeeds(const Bytes& bytes, size_t limit);

@@ -4,16 +4,16 @@
 
 #include <optional>
 
-#include "devices/folders.h"
+#include "devices/path.h"
 
 namespace core {
 
 struct CommandLine {
-    std::optional<std::filesystem::path> issueDir;   // --issue DIR
-    std::optional<std::filesystem::path> checkDir;   // --check DIR
-    std::optional<std::filesystem::path> exportDir;  // --export DIR
-    std::optional<std::filesystem::path> publishTo;  // --publish SITE|FILE.html
-    std::optional<std::filesystem::path> pageDir;    // --page DIR
+    std::optional<platform::Path> issueDir;   // --issue DIR
+    std::optional<platform::Path> checkDir;   // --check DIR
+    std::optional<platform::Path> exportDir;  // --export DIR
+    std::optional<platform::Path> publishTo;  // --publish SITE|FILE.html
+    std::optional<platform::Path> pageDir;    // --page DIR
     bool watch = false;
     bool fullscreen = false;
     bool speak = false;  // --speak: say the view through the desktop's speech

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "content/builtin_issue.h"
@@ -18,9 +17,9 @@
 namespace core {
 namespace {
 
-namespace fs = std::filesystem;
+using platform::Path;
 
-void tell(const fs::path& folder, const std::vector<std::string>& problems) {
+void tell(const Path& folder, const std::vector<std::string>& problems) {
     for (const std::string& problem : problems)
         std::fprintf(stderr, "%s\n", content::inFolder(folder, problem).c_str());
 }
@@ -37,12 +36,12 @@ std::string reason(int error) {
 }
 
 // The tune file of the folder as the sound kit finds it (in any letter case).
-std::string tuneIn(const fs::path& folder, const char* name) {
+std::string tuneIn(const Path& folder, const char* name) {
     return platform::resolveDosName(folder.empty() ? name : (folder / name).string());
 }
 
 // A problem for each tune the sound kit would refuse when it plays the folder's issue, in its own words.
-std::vector<std::string> tuneProblems(const fs::path& folder) {
+std::vector<std::string> tuneProblems(const Path& folder) {
     std::vector<std::string> problems;
     for (const music::Tune& tune : music::TuneTable) {
         const music::SoundError error = music::soundCheckModule(tuneIn(folder, tune.fileName).c_str(), tune.player);
@@ -54,20 +53,19 @@ std::vector<std::string> tuneProblems(const fs::path& folder) {
 }
 
 // Where the tunes come from: the folder of the issue exported, the current folder, the installation's.
-std::vector<fs::path> tuneSources(const std::optional<fs::path>& from) {
-    std::vector<fs::path> sources;
+std::vector<Path> tuneSources(const std::optional<Path>& from) {
+    std::vector<Path> sources;
     if (from) sources.push_back(*from);
     sources.emplace_back();
     const std::string program = platform::programFolder();
-    if (!program.empty()) sources.push_back(fs::path(program) / DISKMAG_TUNES_FROM_BIN);
+    if (!program.empty()) sources.push_back(Path(program) / DISKMAG_TUNES_FROM_BIN);
     return sources;
 }
 
 // The issue's files and its tunes written into the new folder `made`; the problems, none when whole.
-std::vector<std::string> fillFolder(const content::Issue& issue, const std::optional<fs::path>& from,
-                                    const fs::path& made) {
+std::vector<std::string> fillFolder(const content::Issue& issue, const std::optional<Path>& from, const Path& made) {
     if (std::vector<std::string> problems = writeIssueFiles(issue, made); !problems.empty()) return problems;
-    const std::vector<fs::path> sources = tuneSources(from);
+    const std::vector<Path> sources = tuneSources(from);
     for (const music::Tune& tune : music::TuneTable) {
         int error = ENOENT;
         for (size_t i = 0; i < sources.size() && error == ENOENT; ++i) {
@@ -88,7 +86,7 @@ std::vector<std::string> fillFolder(const content::Issue& issue, const std::opti
 
 }  // namespace
 
-std::vector<std::string> writeIssueFiles(const content::Issue& issue, const fs::path& folder) {
+std::vector<std::string> writeIssueFiles(const content::Issue& issue, const Path& folder) {
     if (const int error = platform::makeFolder(folder.c_str()); error && error != EEXIST)
         return {".: " + reason(error)};
     if (const int error = platform::makeFolder((folder / "articles").c_str())) return {"articles: " + reason(error)};
@@ -101,7 +99,7 @@ std::vector<std::string> writeIssueFiles(const content::Issue& issue, const fs::
     return {};
 }
 
-bool showIssueFolder(const fs::path& folder) {
+bool showIssueFolder(const Path& folder) {
     content::IssueReading reading = content::readIssue(folder);
     tell(folder, reading.problems);
     tell(folder, reading.warnings);
@@ -111,7 +109,7 @@ bool showIssueFolder(const fs::path& folder) {
     return true;
 }
 
-int checkIssueFolder(const fs::path& folder, Tunes tunes) {
+int checkIssueFolder(const Path& folder, Tunes tunes) {
     content::IssueReading reading = content::readIssue(folder);
     const bool folderThere = reading.problems.empty() || reading.problems.front().compare(0, 2, ".:") != 0;
     if (tunes == Tunes::Checked && folderThere) {
@@ -124,7 +122,7 @@ int checkIssueFolder(const fs::path& folder, Tunes tunes) {
     return 0;
 }
 
-int exportIssue(const std::optional<fs::path>& from, const fs::path& to) {
+int exportIssue(const std::optional<Path>& from, const Path& to) {
     content::IssueReading reading;
     if (from) {
         reading = content::readIssue(*from);

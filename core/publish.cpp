@@ -4,10 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <random>
+#include <cstring>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 
 #include "content/builtin_issue.h"
 #include "content/content_error.h"
@@ -19,17 +18,19 @@
 #include "core/staged_files.h"
 #include "core/tunes.h"
 #include "devices/dos_files.h"
+#include "devices/files.h"
+#include "devices/folders.h"
 
 namespace core {
 namespace {
 
-namespace fs = std::filesystem;
+using platform::Path;
 
 constexpr const char* BuiltInName = "driftwood";
 constexpr const char* TitleFile = "title.txt";
 constexpr const char* ArticleFolder = "articles";
 
-FileBytes read(const fs::path& folder, const std::string& name) {
+FileBytes read(const Path& folder, const std::string& name) {
     try {
         return content::readDataFile(folder, name);
     } catch (const content::ContentError& error) {
@@ -43,13 +44,10 @@ bool isTune(const std::string& name) {
 }
 
 // The built page's files, but for the built-in issue's tunes.
-PageFiles readPage(const fs::path& page) {
+PageFiles readPage(const Path& page) {
     PageFiles files;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(page, error)) {
-        const std::string name = entry.path().filename().string();
-        if (entry.is_regular_file(error) && !isTune(name)) files[name] = read(page, name);
-    }
+    for (const std::string& name : platform::regularFileNames(page.c_str()))
+        if (!isTune(name)) files[name] = read(page, name);
     if (!files.count(PageTemplate) || !files.count("diskmag.wasm"))
         throw std::runtime_error(page.string() + ": no built page (tools/build-web makes one; name it with --page)");
     return files;
@@ -57,31 +55,22 @@ PageFiles readPage(const fs::path& page) {
 
 // The files the folder holds at its top and in articles/, but for hidden ones (an editor's, a version
 // control's), then the tunes it lacks from the page.
-std::vector<PackedFile> issueFiles(const fs::path& folder, const std::string& name, const fs::path& page) {
+std::vector<PackedFile> issueFiles(const Path& folder, const std::string& name, const Path& page) {
     std::vector<PackedFile> files;
-    for (const fs::path& part : {fs::path(), fs::path(ArticleFolder)}) {
-        std::vector<std::string> names;
-        std::error_code error;
-        for (const auto& entry : fs::directory_iterator(folder / part, error)) {
-            const std::string file = entry.path().filename().string();
-            if (file[0] != '.' && entry.is_regular_file(error)) names.push_back(file);
-        }
-        std::sort(names.begin(), names.end());
-        for (const std::string& file : names)
-            files.push_back({(fs::path(name) / part / file).string(), read(folder / part, file)});
+    for (const Path& part : {Path(), Path(ArticleFolder)}) {
+        for (const std::string& file : platform::regularFileNames((folder / part).c_str()))
+            if (file[0] != '.') files.push_back({(Path(name) / part / file).string(), read(folder / part, file)});
     }
     for (const music::Tune& tune : music::TuneTable) {
-        std::error_code error;
-        if (!fs::is_regular_file(platform::resolveDosName((folder / tune.fileName).string()), error))
+        if (!platform::isRegularFile(platform::resolveDosName((folder / tune.fileName).string()).c_str()))
             files.push_back({name + "/" + tune.fileName, read(page, tune.fileName)});
     }
     return files;
 }
 
 // The first line of the folder's title.txt, else its name.
-std::string titleOf(const fs::path& folder, const std::string& name) {
-    std::error_code error;
-    if (!fs::is_regular_file(folder / TitleFile, error)) return name;
+std::string titleOf(const Path& folder, const std::string& name) {
+    if (!platform::isRegularFile((folder / TitleFile).c_str())) return name;
     const std::vector<std::string> lines = content::splitLines(read(folder, TitleFile));
     std::string line = lines.empty() ? "" : lines[0];
     if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);  // a byte-order mark some editors write
@@ -92,33 +81,30 @@ std::string titleOf(const fs::path& folder, const std::string& name) {
 std::string text(const FileBytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 // The issues already in the site but `name`, with their titles.
-std::vector<ShelfEntry> shelfOf(const fs::path& site, const std::string& name) {
+std::vector<ShelfEntry> shelfOf(const Path& site, const std::string& name) {
     std::vector<ShelfEntry> issues;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(site, error)) {
-        const std::string issue = entry.path().filename().string();
-        if (issue == name || !fs::is_regular_file(entry.path() / PackName, error)) continue;
-        issues.push_back({issue, pageTitleHtml(text(read(entry.path(), PageTemplate)))});
+    for (const std::string& issue : platform::folderNames(site.c_str())) {
+        if (issue == name || !platform::isRegularFile((site / issue / PackName).c_str())) continue;
+        issues.push_back({issue, pageTitleHtml(text(read(site / issue, PageTemplate)))});
     }
     return issues;
 }
 
 // A site diskmag wrote, or a folder that is missing or empty.
-void checkSite(const fs::path& site, const std::string& name, const PageFiles& page) {
-    std::error_code error;
-    if (fs::exists(site, error) && !fs::is_empty(site, error)) {
-        const bool isSite = fs::is_regular_file(site / PageTemplate, error) &&
+void checkSite(const Path& site, const std::string& name, const PageFiles& page) {
+    if (!platform::holdsNothing(site.c_str())) {
+        const bool isSite = platform::isRegularFile((site / PageTemplate).c_str()) &&
                             text(read(site, PageTemplate)).find(ShelfMark) != std::string::npos;
         if (!isSite) throw std::runtime_error(site.string() + ": not empty, and no site diskmag published");
     }
     if (page.count(name) || name == PageTemplate)
         throw std::runtime_error(name + ": the name of one of the site's own files");
-    const fs::path issue = site / name;
-    if (fs::exists(issue, error) && !fs::is_regular_file(issue / PackName, error))
+    const Path issue = site / name;
+    if (platform::nameLeadsSomewhere(issue.c_str()) && !platform::isRegularFile((issue / PackName).c_str()))
         throw std::runtime_error(issue.string() + ": there already, and no issue diskmag published");
 }
 
-void writeSite(const fs::path& site, const std::string& name, const std::string& title, const PageFiles& page,
+void writeSite(const Path& site, const std::string& name, const std::string& title, const PageFiles& page,
                const FileBytes& pack) {
     checkSite(site, name, page);
     std::vector<ShelfEntry> shelf = shelfOf(site, name);
@@ -136,7 +122,7 @@ void writeSite(const fs::path& site, const std::string& name, const std::string&
     files.commit();
 }
 
-void writeSingleFile(const fs::path& target, const std::string& title, const PageFiles& page, const FileBytes& pack) {
+void writeSingleFile(const Path& target, const std::string& title, const PageFiles& page, const FileBytes& pack) {
     StagedFiles files;
     files.file(target, singleFilePage(page, pack, title));
     files.commit();
@@ -146,35 +132,30 @@ void writeSingleFile(const fs::path& target, const std::string& title, const Pag
 class Scratch {
 public:
     Scratch() {
-        std::random_device random;
-        for (;;) {
-            path_ = fs::temp_directory_path() / ("diskmag-publish-" + std::to_string(random()));
-            std::error_code error;
-            if (fs::create_directory(path_, error)) break;
-            if (error) throw std::runtime_error(path_.string() + ": cannot be made (" + error.message() + ")");
-        }
+        std::string made;
+        if (const int error = platform::makeTemporaryFolder(Prefix, made))
+            throw std::runtime_error(std::string(Prefix) + "*: cannot be made (" + std::strerror(error) + ")");
+        path_ = made;
     }
-    ~Scratch() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
+    ~Scratch() { platform::removeFolder(path_.c_str()); }
+    const Path& path() const { return path_; }
 
 private:
-    fs::path path_;
+    static constexpr const char* Prefix = "diskmag-publish-";
+    Path path_;
 };
 
 }  // namespace
 
-int publishIssue(const std::optional<fs::path>& from, const fs::path& target, const fs::path& page) {
+int publishIssue(const std::optional<Path>& from, const Path& target, const Path& page) {
     if (from && checkIssueFolder(*from, Tunes::LeftOut) != 0) return 1;  // the page has the tunes it lacks
     try {
         std::optional<Scratch> scratch;
-        fs::path folder;
+        Path folder;
         std::string name;
         if (from) {
             folder = *from;
-            name = fs::weakly_canonical(fs::absolute(*from)).filename().string();
+            name = platform::fullName(*from).filename().string();
         } else {
             scratch.emplace();
             name = BuiltInName;
@@ -197,9 +178,6 @@ int publishIssue(const std::optional<fs::path>& from, const fs::path& target, co
     return 0;
 }
 
-fs::path installedPage() {
-    std::error_code error;
-    return fs::read_symlink("/proc/self/exe", error).parent_path() / DISKMAG_WEB_FROM_BIN;
-}
+Path installedPage() { return Path(platform::programFolder()) / DISKMAG_WEB_FROM_BIN; }
 
 }  // namespace core

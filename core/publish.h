@@ -5,16 +5,15 @@
 
 #include <optional>
 
-#include "devices/folders.h"
+#include "devices/path.h"
 
 namespace core {
 
 // The folder's problems (exit 1, nothing written) as --check tells them; 1 with "diskmag: ..." when the
 // page or the target will not do; 0 when published. `page` is a built page (tools/build-web's site).
-int publishIssue(const std::optional<std::filesystem::path>& from, const std::filesystem::path& target,
-                 const std::filesystem::path& page);
+int publishIssue(const std::optional<platform::Path>& from, const platform::Path& target, const platform::Path& page);
 
 // The built page that ships with the viewer, share/diskmag/web of its installation.
-std::filesystem::path installedPage();
+platform::Path installedPage();
 
 }  // namespace core

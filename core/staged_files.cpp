@@ -2,38 +2,35 @@
 
 #include <cstring>
 #include <stdexcept>
-#include <system_error>
 
 #include "devices/files.h"
+#include "devices/folders.h"
 
 namespace core {
 namespace {
 
-std::runtime_error failure(const std::filesystem::path& path, const char* what, const std::string& reason) {
+std::runtime_error failure(const platform::Path& path, const char* what, const std::string& reason) {
     return std::runtime_error(path.string() + ": cannot be " + what + " (" + reason + ")");
 }
 
 }  // namespace
 
 StagedFiles::~StagedFiles() {
-    std::error_code ignored;
-    for (const auto& staged : files_) std::filesystem::remove(staged.first, ignored);
-    for (auto folder = folders_.rbegin(); folder != folders_.rend(); ++folder)
-        std::filesystem::remove(*folder, ignored);
+    for (const auto& staged : files_) platform::removeName(staged.first.c_str());
+    for (auto folder = folders_.rbegin(); folder != folders_.rend(); ++folder) platform::removeName(folder->c_str());
 }
 
-void StagedFiles::folder(const std::filesystem::path& path) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) return;
-    if (!std::filesystem::create_directory(path, error)) throw failure(path, "made", error.message());
+void StagedFiles::folder(const platform::Path& path) {
+    if (platform::checkFolder(path.c_str()) == 0) return;
+    if (const int error = platform::makeFolder(path.c_str())) throw failure(path, "made", std::strerror(error));
     folders_.push_back(path);
 }
 
-void StagedFiles::file(const std::filesystem::path& path, const std::string& bytes) {
+void StagedFiles::file(const platform::Path& path, const std::string& bytes) {
     std::string name = ".";  // hidden, beside its own
     name += path.filename().string();
     name += ".publishing";
-    const std::filesystem::path temporary = path.parent_path() / name;
+    const platform::Path temporary = path.parent_path() / name;
     files_.emplace_back(temporary, path);
     const int error = platform::replaceFile(temporary.c_str(), reinterpret_cast<const uint8_t*>(bytes.data()),
                                             static_cast<uint32_t>(bytes.size()));
@@ -42,11 +39,9 @@ void StagedFiles::file(const std::filesystem::path& path, const std::string& byt
 }
 
 void StagedFiles::commit() {
-    for (const auto& [temporary, path] : files_) {
-        std::error_code error;
-        std::filesystem::rename(temporary, path, error);
-        if (error) throw failure(path, "written", error.message());
-    }
+    for (const auto& [temporary, path] : files_)
+        if (const int error = platform::renameFile(temporary.c_str(), path.c_str()))
+            throw failure(path, "written", std::strerror(error));
     files_.clear();
     folders_.clear();
 }

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "devices/folders.h"
+#include "devices/path.h"
 
 namespace core {
 
@@ -20,15 +20,15 @@ public:
 
     // Makes the folder when it is missing (and takes it away again unless committed). Throws
     // std::runtime_error("FOLDER: cannot be made (reason)").
-    void folder(const std::filesystem::path& path);
+    void folder(const platform::Path& path);
     // Throws std::runtime_error("FILE: cannot be written (reason)").
-    void file(const std::filesystem::path& path, const std::string& bytes);
+    void file(const platform::Path& path, const std::string& bytes);
     // Renames every file into place, in the order given. Throws as file() does.
     void commit();
 
 private:
-    std::vector<std::pair<std::filesystem::path, std::filesystem::path>> files_;  // temporary, final
-    std::vector<std::filesystem::path> folders_;
+    std::vector<std::pair<platform::Path, platform::Path>> files_;  // temporary, final
+    std::vector<platform::Path> folders_;
 };
 
 }  // namespace core

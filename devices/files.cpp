@@ -197,6 +197,20 @@ bool nameTaken(const char* name) {
     return ::lstat(name, &status) == 0;
 }
 
+bool nameLeadsSomewhere(const char* name) {
+    struct stat status;
+    return ::stat(name, &status) == 0;
+}
+
+bool isRegularFile(const char* name) {
+    struct stat status;
+    return ::stat(name, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+int renameFile(const char* from, const char* to) { return ::rename(from, to) == 0 ? 0 : errno; }
+
+void removeName(const char* name) { ::remove(name); }
+
 int writeNewFile(const char* name, const uint8_t* bytes, size_t count) {
     const int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return errno;

@@ -33,6 +33,15 @@ int replaceFile(const char* name, const uint8_t* bytes, uint32_t count);
 
 // Whether anything at all stands under the name, a symbolic link to nothing too.
 bool nameTaken(const char* name);
+// Whether the name leads to something through its symbolic links.
+bool nameLeadsSomewhere(const char* name);
+// Whether the name is a regular file, also through a symbolic link.
+bool isRegularFile(const char* name);
+
+// Gives the file or folder `from` the name `to`, replacing a file there.
+int renameFile(const char* from, const char* to);
+// Removes the file, or the folder when it is empty; nothing when neither can be.
+void removeName(const char* name);
 
 // Writes a new file, which must not be there yet, and forces it to the disk.
 int writeNewFile(const char* name, const uint8_t* bytes, size_t count);

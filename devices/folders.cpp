@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -71,6 +73,13 @@ int makeFolderBeside(const char* target, std::string& made) {
 
 int makeFolder(const char* name) { return ::mkdir(name, 0777) == 0 ? 0 : errno; }
 
+int makeTemporaryFolder(const char* prefix, std::string& made) {
+    std::string temporary = (std::filesystem::temp_directory_path() / prefix).string() + "XXXXXX";
+    if (!::mkdtemp(temporary.data())) return errno;
+    made = temporary;
+    return 0;
+}
+
 int moveFolderInto(const char* made, const char* target) {
     if (::rename(made, target) == 0) {
         // The new name is kept by the folder that holds it.
@@ -94,6 +103,21 @@ std::vector<std::string> folderNames(const char* name) {
     }
     ::closedir(entries);
     return names;
+}
+
+std::vector<std::string> regularFileNames(const char* name) {
+    std::vector<std::string> names;
+    for (std::string& entry : folderNames(name))
+        if (isRegularFile((std::string(name) + "/" + entry).c_str())) names.push_back(std::move(entry));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool holdsNothing(const char* name) {
+    struct stat status;
+    if (::stat(name, &status) != 0) return true;
+    if (S_ISREG(status.st_mode)) return status.st_size == 0;
+    return S_ISDIR(status.st_mode) && checkFolderPlace(name) == 0;
 }
 
 void removeFolder(const char* name) { ::nftw(name, removeEntry, 16, FTW_DEPTH | FTW_PHYS); }

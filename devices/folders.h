@@ -3,17 +3,13 @@
 // name. Outcomes as in files.h: 0, the errno of the step that failed, or the codes below.
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "devices/files.h"
+#include "devices/path.h"
 
 namespace platform {
-
-// A file's or a folder's name, which the layers above join and print; they reach the file itself only
-// through devices/.
-using Path = std::filesystem::path;
 
 // The name stands for something other than a folder (also through a symbolic link).
 inline constexpr int NotFolder = -2;
@@ -32,12 +28,23 @@ int makeFolderBeside(const char* target, std::string& made);
 // Makes a folder, which must not be there yet.
 int makeFolder(const char* name);
 
+// Makes a new, empty folder of a name starting with `prefix` in the system's folder for temporary files
+// ($TMPDIR, else /tmp) and gives its name. Throws std::filesystem::filesystem_error when that folder is
+// not one.
+int makeTemporaryFolder(const char* prefix, std::string& made);
+
 // Renames the folder `made` to `target`, which must be missing or an empty folder (FolderNotEmpty when
 // something came there in the meantime).
 int moveFolderInto(const char* made, const char* target);
 
 // The names in the folder but "." and "..", in no particular order; none when it cannot be read.
 std::vector<std::string> folderNames(const char* name);
+
+// The names of the regular files in the folder (also through symbolic links), in byte order.
+std::vector<std::string> regularFileNames(const char* name);
+
+// Whether nothing is under the name (through symbolic links), or an empty folder or an empty file.
+bool holdsNothing(const char* name);
 
 // Removes the folder and everything in it, not following symbolic links.
 void removeFolder(const char* name);
