@@ -5,10 +5,15 @@ rest_PLACE_wakeups_per_s, rest_PLACE_cpu_percent: the voluntary context switches
   an article, an article's end with Down held (its key repeating), after the window was made 16384 x
   16384 and had drawn itself at that size, the sound set-up screen, and a watched issue folder (--watch).
   With Down held, the X server's key repeats still reach the process (each wakes the thread reading the
-  X connection), though no pass of the viewer runs for them.
+  X connection), though no pass of the viewer runs for them: an X client cannot refuse a key's repeats
+  short of turning auto-repeat off for the whole display, so the process is woken at the server's
+  repeat rate whatever it does.
+rest_held_key_at_end_vs_minimal_sdl: those wake-ups with Down held against bench/minimal_window's, which
+  waits in SDL_WaitEvent after its one picture, with the same key held for as long.
 startup_vs_minimal_sdl_scaleN: exec to the first picture, the viewer's menu with its pointer in a window of
   N times 640 x 480 (--scale N) against bench/minimal_window's one 640 x 480 frame in a window of that
-  size (medians of 9 interleaved rounds), both timed by bench/first_present.cpp.
+  size, both timed by bench/first_present.cpp: the median of 15 rounds' ratios, each round running the two
+  one after the other, so that a change of the machine's load between rounds is no difference of theirs.
 startup_pictures: the pictures the viewer presents in its first two seconds: one, the menu with its pointer,
   so that the start-up above is timed to that picture.
 """
@@ -22,6 +27,7 @@ import time
 
 build, folder = sys.argv[1], sys.argv[2]
 viewer = [os.path.abspath(os.path.join(build, "diskmag"))]
+minimal = os.path.abspath(os.path.join(build, "bench", "minimal_window"))
 hook = os.path.abspath(os.path.join(build, "bench", "libfirst_present.so"))
 ticksPerSecond = os.sysconf("SC_CLK_TCK")
 
@@ -47,23 +53,35 @@ def report(name, value, goal):
     print(f"ratio {name} {value:.3g} goal {goal}", flush=True)
 
 
-def rest(name, process, seconds=10):
+def wakeups(process, seconds=10):
+    """The voluntary context switches a second, and the CPU in % of one core, over the next seconds."""
     switches, ticks = voluntarySwitches(process.pid), cpuTicks(process.pid)
     time.sleep(seconds)
-    report(f"rest_{name}_wakeups_per_s", (voluntarySwitches(process.pid) - switches) / seconds, 1)
-    report(f"rest_{name}_cpu_percent", 100 * (cpuTicks(process.pid) - ticks) / ticksPerSecond / seconds, 0.1)
+    return ((voluntarySwitches(process.pid) - switches) / seconds,
+            100 * (cpuTicks(process.pid) - ticks) / ticksPerSecond / seconds)
+
+
+def rest(name, process):
+    switches, cpu = wakeups(process)
+    report(f"rest_{name}_wakeups_per_s", switches, 1)
+    report(f"rest_{name}_cpu_percent", cpu, 0.1)
+    return switches
 
 
 def xdotool(*arguments):
     return subprocess.run(["xdotool", *arguments], capture_output=True, text=True, check=True).stdout
 
 
-def startViewer(arguments=(), cwd=folder):
-    process = subprocess.Popen(viewer + list(arguments), cwd=cwd)
+def startWindow(command, cwd=folder):
+    process = subprocess.Popen(command, cwd=cwd)
     window = xdotool("search", "--sync", "--pid", str(process.pid)).split()[0]
     xdotool("mousemove", "--window", window, "600", "20", "windowfocus", "--sync", window)
-    time.sleep(3)  # up and showing the menu
+    time.sleep(3)  # up and showing its picture
     return process, window
+
+
+def startViewer(arguments=(), cwd=folder):
+    return startWindow(viewer + list(arguments), cwd)
 
 
 def settle(process):
@@ -93,12 +111,24 @@ def reading():
     time.sleep(1)
     xdotool("keydown", "Down")
     time.sleep(1)
-    rest("held_key_at_end", process)
+    held = rest("held_key_at_end", process)
     xdotool("keyup", "Down")
     xdotool("windowsize", window, "16384", "16384")
     settle(process)  # the window draws itself anew at its new size first
     rest("huge_window", process)
     stop(process)
+    return held
+
+
+def heldKeyFloor(held):
+    process, _ = startWindow([minimal, "1", "wait"])
+    xdotool("keydown", "Down")
+    time.sleep(1)
+    floor, _ = wakeups(process)
+    xdotool("keyup", "Down")
+    stop(process)
+    print(f"wake-ups a second with Down held: viewer {held:.1f}, minimal SDL2 program {floor:.1f}", flush=True)
+    report("rest_held_key_at_end_vs_minimal_sdl", held / floor if floor else float("inf") if held else 1.0, 1.0)
 
 
 def setupScreen():
@@ -135,18 +165,17 @@ def presents(command, every=False):
 
 
 def startup():
-    minimal = os.path.abspath(os.path.join(build, "bench", "minimal_window"))
     for scale in (1, 2, 3):
         commands = [viewer + ["--scale", str(scale)], [minimal, str(scale)]]
-        rounds = [[presents(command)[0] for command in commands] for _ in range(9)]
+        rounds = [[presents(command)[0] for command in commands] for _ in range(15)]
         ours, floor = (statistics.median(r[i] for r in rounds) for i in range(2))
         print(f"start-up to the menu with its pointer at {scale}x: viewer {ours * 1000:.0f} ms,"
-              f" minimal SDL2 program {floor * 1000:.0f} ms", flush=True)
-        report(f"startup_vs_minimal_sdl_scale{scale}", ours / floor, 1.1)
+              f" minimal SDL2 program {floor * 1000:.0f} ms (medians)", flush=True)
+        report(f"startup_vs_minimal_sdl_scale{scale}", statistics.median(r[0] / r[1] for r in rounds), 1.1)
     report("startup_pictures", len(presents(viewer, every=True)), 1)
 
 
-reading()
+heldKeyFloor(reading())
 setupScreen()
 watched()
 startup()

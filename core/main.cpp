@@ -2,6 +2,7 @@
 // opens or a sound is made.
 #include <cstdio>
 #include <exception>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -40,6 +41,9 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // The desktop's screen-reader setting takes a process of its own to read: it is asked while the window opens.
+    std::future<bool> screenReader;
+    if (!line.speak) screenReader = std::async(std::launch::async, platform::desktopScreenReaderOn);
     platform::PcConsole console;
     std::unique_ptr<platform::Host> window;
     try {
@@ -52,7 +56,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::unique_ptr<platform::ViewMirror> speech;
-    if (line.speak || platform::desktopScreenReaderOn()) {
+    if (line.speak || screenReader.get()) {
         std::string why;
         speech = platform::openSpeech(why);
         if (!speech) std::fprintf(stderr, "diskmag: no speech: %s\n", why.c_str());

@@ -5,6 +5,7 @@
 #include "hosts/cups/cups_printing.h"
 
 #include <cups/cups.h>
+#include <dlfcn.h>
 
 #include <chrono>
 #include <string>
@@ -31,6 +32,38 @@ struct Job {
 
 Job job;
 
+// libcups is loaded at the first PRINT rather than with the program: with the libraries it needs in turn
+// (some thirty) it would add a few milliseconds to every start. Its calls, by name:
+// clang-format off
+#define DISKMAG_CUPS_CALLS(X) \
+    X(httpConnect2) X(httpClose) X(httpSetTimeout) X(httpReconnect2) X(httpSeparateURI) X(httpAssembleURIf) \
+    X(cupsGetNamedDest) X(cupsGetOption) X(cupsFreeDests) X(cupsUser) X(cupsServer) X(cupsEncryption) \
+    X(cupsDoRequest) X(cupsSendRequest) X(cupsWriteRequestData) X(cupsGetResponse) \
+    X(ippNewRequest) X(ippAddString) X(ippAddInteger) X(ippAddBoolean) X(ippGetStatusCode) X(ippGetInteger) \
+    X(ippFindAttribute) X(ippDelete) X(ippPort)
+// clang-format on
+
+struct CupsCalls {
+#define DISKMAG_CUPS_POINTER(name) decltype(&::name) name = nullptr;
+    DISKMAG_CUPS_CALLS(DISKMAG_CUPS_POINTER)
+#undef DISKMAG_CUPS_POINTER
+};
+
+// The calls, once libcups is loaded; null while it is not (then no printer answers).
+const CupsCalls* cups = nullptr;
+
+const CupsCalls* loadCups() {
+    void* library = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!library) return nullptr;
+    static CupsCalls calls;
+    bool all = true;
+#define DISKMAG_CUPS_LOOKUP(name) \
+    all = all && (calls.name = reinterpret_cast<decltype(calls.name)>(dlsym(library, #name))) != nullptr;
+    DISKMAG_CUPS_CALLS(DISKMAG_CUPS_LOOKUP)
+#undef DISKMAG_CUPS_LOOKUP
+    return all ? &calls : nullptr;
+}
+
 class CupsPrinting final : public PrintBackend {
 public:
     bool open() override;
@@ -48,82 +81,85 @@ int msLeft() {
 int stillInTime(http_t*, void*) { return msLeft() > 0; }
 
 void dropJob() {
-    if (job.http) httpClose(job.http);
+    if (job.http) cups->httpClose(job.http);
     job = Job{};
 }
 
 // The destination a user's "lp" would print to: $LPDEST/$PRINTER, lpoptions, else the server's default.
 bool findDefaultPrinter() {
-    cups_dest_t* dest = cupsGetNamedDest(job.http, nullptr, nullptr);
+    cups_dest_t* dest = cups->cupsGetNamedDest(job.http, nullptr, nullptr);
     if (!dest) return false;
-    const char* uri = cupsGetOption("printer-uri-supported", dest->num_options, dest->options);
+    const char* uri = cups->cupsGetOption("printer-uri-supported", dest->num_options, dest->options);
     char scheme[32], user[256], host[256], resource[1024];
     int port = 0;
-    if (uri && httpSeparateURI(HTTP_URI_CODING_ALL, uri, scheme, sizeof scheme, user, sizeof user, host, sizeof host,
-                               &port, resource, sizeof resource) >= HTTP_URI_STATUS_OK) {
+    if (uri && cups->httpSeparateURI(HTTP_URI_CODING_ALL, uri, scheme, sizeof scheme, user, sizeof user, host,
+                                     sizeof host, &port, resource, sizeof resource) >= HTTP_URI_STATUS_OK) {
         job.printerUri = uri;
         job.resource = resource;
     } else {
         char assembled[1024];
-        httpAssembleURIf(HTTP_URI_CODING_ALL, assembled, sizeof assembled, "ipp", nullptr, "localhost", ippPort(),
-                         "/printers/%s", dest->name);
+        cups->httpAssembleURIf(HTTP_URI_CODING_ALL, assembled, sizeof assembled, "ipp", nullptr, "localhost",
+                               cups->ippPort(), "/printers/%s", dest->name);
         job.printerUri = assembled;
         job.resource = std::string("/printers/") + dest->name;
     }
-    cupsFreeDests(1, dest);
+    cups->cupsFreeDests(1, dest);
     return true;
 }
 
 ipp_t* newRequest(ipp_op_t operation) {
-    ipp_t* request = ippNewRequest(operation);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, job.printerUri.c_str());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    if (job.id != 0) ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job.id);
+    ipp_t* request = cups->ippNewRequest(operation);
+    cups->ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, job.printerUri.c_str());
+    cups->ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cups->cupsUser());
+    if (job.id != 0) cups->ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job.id);
     return request;
 }
 
 bool succeeded(ipp_t* response) {
-    const bool ok = response && ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE;
-    ippDelete(response);
+    const bool ok = response && cups->ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE;
+    cups->ippDelete(response);
     return ok;
 }
 
 bool createJob() {
     ipp_t* request = newRequest(IPP_OP_CREATE_JOB);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, JobTitle);
-    ipp_t* response = cupsDoRequest(job.http, request, job.resource.c_str());
-    if (response && ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE)
-        job.id = ippGetInteger(ippFindAttribute(response, "job-id", IPP_TAG_INTEGER), 0);
-    ippDelete(response);
+    cups->ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, JobTitle);
+    ipp_t* response = cups->cupsDoRequest(job.http, request, job.resource.c_str());
+    if (response && cups->ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE)
+        job.id = cups->ippGetInteger(cups->ippFindAttribute(response, "job-id", IPP_TAG_INTEGER), 0);
+    cups->ippDelete(response);
     return job.id > 0;
 }
 
 // Sends the request line and attributes of the one document; the bytes follow as its chunked data.
 bool startDocument() {
     ipp_t* request = newRequest(IPP_OP_SEND_DOCUMENT);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, CUPS_FORMAT_RAW);
-    ippAddBoolean(request, IPP_TAG_OPERATION, "last-document", 1);
-    const http_status_t status = cupsSendRequest(job.http, request, job.resource.c_str(), CUPS_LENGTH_VARIABLE);
-    ippDelete(request);
+    cups->ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, CUPS_FORMAT_RAW);
+    cups->ippAddBoolean(request, IPP_TAG_OPERATION, "last-document", 1);
+    const http_status_t status = cups->cupsSendRequest(job.http, request, job.resource.c_str(), CUPS_LENGTH_VARIABLE);
+    cups->ippDelete(request);
     return status == HTTP_STATUS_CONTINUE;
 }
 
 // A job the spooler holds but will not complete is cancelled on a fresh connection while time is left;
 // otherwise the spooler drops it by itself once its wait for the missing document runs out.
 void cancelJob() {
-    if (job.id > 0 && msLeft() > 0 && httpReconnect2(job.http, msLeft(), nullptr) == 0)
-        succeeded(cupsDoRequest(job.http, newRequest(IPP_OP_CANCEL_JOB), job.resource.c_str()));
+    if (job.id > 0 && msLeft() > 0 && cups->httpReconnect2(job.http, msLeft(), nullptr) == 0)
+        succeeded(cups->cupsDoRequest(job.http, newRequest(IPP_OP_CANCEL_JOB), job.resource.c_str()));
     dropJob();
 }
 
 }  // namespace
 
 bool CupsPrinting::open() {
+    if (!cups) cups = loadCups();
+    if (!cups) return false;
     dropJob();
     job.deadline = Clock::now() + Budget;
-    job.http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, msLeft(), nullptr);
+    job.http = cups->httpConnect2(cups->cupsServer(), cups->ippPort(), nullptr, AF_UNSPEC, cups->cupsEncryption(), 1,
+                                  msLeft(), nullptr);
     if (!job.http) return false;
-    httpSetTimeout(job.http, PollSeconds, stillInTime, nullptr);
+    cups->httpSetTimeout(job.http, PollSeconds, stillInTime, nullptr);
     if (!findDefaultPrinter() || msLeft() == 0 || !createJob()) {
         dropJob();
         return false;
@@ -138,12 +174,12 @@ bool CupsPrinting::open() {
 bool CupsPrinting::write(const uint8_t* bytes, uint32_t count) {
     if (!job.http) return false;
     if (count == 0) return true;
-    return cupsWriteRequestData(job.http, reinterpret_cast<const char*>(bytes), count) == HTTP_STATUS_CONTINUE;
+    return cups->cupsWriteRequestData(job.http, reinterpret_cast<const char*>(bytes), count) == HTTP_STATUS_CONTINUE;
 }
 
 bool CupsPrinting::close() {
     if (!job.http) return false;
-    if (!succeeded(cupsGetResponse(job.http, job.resource.c_str()))) {
+    if (!succeeded(cups->cupsGetResponse(job.http, job.resource.c_str()))) {
         cancelJob();
         return false;
     }
