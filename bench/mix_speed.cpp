@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr platform::AudioFormat Format{44100, 16, 2};
+constexpr hosts::AudioFormat Format{44100, 16, 2};
 constexpr size_t BlockFrames = 1024;
 
 std::vector<uint8_t> readFile(const std::filesystem::path& path) {
@@ -25,12 +25,12 @@ std::vector<uint8_t> readFile(const std::filesystem::path& path) {
 }
 
 void mixModule(benchmark::State& state, const std::vector<uint8_t>& bytes) {
-    platform::ModulePlayer module;
+    hosts::ModulePlayer module;
     if (!module.load(bytes)) {
         state.SkipWithError("the module does not load");
         return;
     }
-    platform::ModuleMixer mixer(Format);
+    hosts::ModuleMixer mixer(Format);
     mixer.start(module);
     std::vector<uint8_t> block(BlockFrames * static_cast<size_t>(Format.frameBytes()));
     uint64_t frames = 0;
@@ -46,12 +46,12 @@ void mixModule(benchmark::State& state, const std::vector<uint8_t>& bytes) {
 void registerTunes() {
     const std::filesystem::path issue = DISKMAG_ISSUE_DIR;
     int found = 0;
-    for (const music::Tune& tune : music::TuneTable) {
+    for (const core::Tune& tune : core::TuneTable) {
         const std::filesystem::path path = issue / tune.fileName;
         std::error_code error;
         if (!std::filesystem::is_regular_file(path, error)) continue;
         const std::vector<uint8_t> bytes = readFile(path);
-        if (music::checkModule(bytes, tune.player) != music::SoundError::Ok) continue;
+        if (soundkit::checkModule(bytes, tune.player) != soundkit::SoundError::Ok) continue;
         benchmark::RegisterBenchmark((std::string("mix/") + tune.fileName).c_str(),
                                      [bytes](benchmark::State& state) { mixModule(state, bytes); });
         ++found;

@@ -11,7 +11,7 @@ void plainWindowLoop(uint32_t* __restrict words, const uint8_t* __restrict ring,
     uint32_t src = start;
     for (int y = 0; y < display::WindowRows; ++y) {
         const uint8_t invert = y >= bandFirst && y <= bandLast ? 0xFF : 0x00;
-        const uint32_t row = display::WindowScreenOffset + platform::GraphicsRowBytes * y;
+        const uint32_t row = display::WindowScreenOffset + devices::GraphicsRowBytes * y;
         uint32_t* __restrict out = words + row;
         const uint8_t* __restrict text = ring + src;
         const uint8_t* __restrict under = ground + row;

@@ -46,7 +46,7 @@ void blitWindow(benchmark::State& state, display::BlitPath path) {
 
 void plainWindowLoop(benchmark::State& state) {
     showMenu();
-    std::vector<uint32_t> words(platform::VgaPlaneBytes);
+    std::vector<uint32_t> words(devices::VgaPlaneBytes);
     uint32_t start = 0;
     for (auto _ : state) {
         bench::plainWindowLoop(words.data(), display::textRing.data(), viewerState.backgroundPicture, start,
@@ -58,12 +58,12 @@ void plainWindowLoop(benchmark::State& state) {
 }
 
 // The scan-out the processor offers, and the plain one that any processor can run.
-void scanOut(benchmark::State& state, platform::ScanOutPath path) {
+void scanOut(benchmark::State& state, devices::ScanOutPath path) {
     showMenu();
     display::blitWindow(0);
     std::vector<uint32_t> pixels(640 * 480);
     for (auto _ : state) {
-        platform::scanOutRows(platform::vga(), 0, 480, pixels.data(), 640, path);
+        devices::scanOutRows(devices::vga(), 0, 480, pixels.data(), 640, path);
         benchmark::DoNotOptimize(pixels.data());
         benchmark::ClobberMemory();
     }
@@ -83,7 +83,7 @@ void memcpyFrame(benchmark::State& state) {
 BENCHMARK_CAPTURE(blitWindow, best, display::bestBlitPath());
 BENCHMARK_CAPTURE(blitWindow, plain, display::BlitPath::Plain);
 BENCHMARK(plainWindowLoop);
-BENCHMARK_CAPTURE(scanOut, best, platform::bestScanOutPath());
-BENCHMARK_CAPTURE(scanOut, plain, platform::ScanOutPath::Plain);
+BENCHMARK_CAPTURE(scanOut, best, devices::bestScanOutPath());
+BENCHMARK_CAPTURE(scanOut, plain, devices::ScanOutPath::Plain);
 BENCHMARK(memcpyFrame);
 BENCHMARK_MAIN();

@@ -32,14 +32,14 @@ uint64_t windowHash() {
     uint64_t hash = 14695981039346656037ull;
     for (uint32_t row = 8; row < 422; ++row)
         for (uint32_t column = 10; column < 80; ++column)
-            hash = (hash ^ platform::vga().memory()[row * 80 + column]) * 1099511628211ull;
+            hash = (hash ^ devices::vga().memory()[row * 80 + column]) * 1099511628211ull;
     return hash;
 }
 
 // Forwards to the window and keeps the time of every retrace with the state the viewer had reached.
-class TimedHost : public platform::Host {
+class TimedHost : public hosts::Host {
 public:
-    explicit TimedHost(platform::Host& inner) : inner_(inner) {}
+    explicit TimedHost(hosts::Host& inner) : inner_(inner) {}
     void waitRetrace() override {
         inner_.waitRetrace();
         ticks.push_back({inner_.nowMicroseconds(), viewerState.topLine, windowHash()});
@@ -53,7 +53,7 @@ public:
     std::vector<Tick> ticks;
 
 private:
-    platform::Host& inner_;
+    hosts::Host& inner_;
 };
 
 void pushPointerToCorner() {
@@ -73,12 +73,12 @@ void pushKey(SDL_Scancode code, bool down) {
 }  // namespace
 
 int main() {
-    platform::PcConsole console;
-    auto window = platform::makeSdlHost(console);
+    devices::PcConsole console;
+    auto window = hosts::makeSdlHost(console);
     TimedHost timed(*window);
-    platform::setHost(&timed);
-    platform::useSdlAudio();
-    platform::useMusicBackend(&platform::xmpMusic());
+    hosts::setHost(&timed);
+    hosts::useSdlAudio();
+    hosts::useMusicBackend(&hosts::xmpMusic());
     uint64_t downPressedUs = 0, downReleasedUs = 0;
     std::thread keys([&] {
         using namespace std::chrono_literals;
@@ -105,8 +105,8 @@ int main() {
     });
     const int exitCode = core::processEntry();
     keys.join();
-    platform::useAudioBackend(nullptr);
-    platform::setHost(nullptr);
+    hosts::useAudioBackend(nullptr);
+    hosts::setHost(nullptr);
 
     // The span in which Down was held.
     std::vector<Tick> t;

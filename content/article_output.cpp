@@ -11,18 +11,18 @@ namespace content {
 void saveArticle() {
     const auto& s = viewerState;
     if (s.viewMode != ViewMode::Article) return;
-    platform::replaceFile(s.currentFileName.data(), s.articleBuffer.data(), s.textSize - 1);
+    devices::replaceFile(s.currentFileName.data(), s.articleBuffer.data(), s.textSize - 1);
 }
 
 void printArticle() {
     auto& s = viewerState;
     if (s.viewMode != ViewMode::Article) return;
-    s.fileHandle = platform::printerOpen(s.printerDevice.data());
+    s.fileHandle = devices::printerOpen(s.printerDevice.data());
     if (s.fileHandle != 0) {
-        if (platform::printerWrite(s.fileHandle, s.articleBuffer.data(), s.textSize - 1))
-            platform::printerClose(s.fileHandle);
+        if (devices::printerWrite(s.fileHandle, s.articleBuffer.data(), s.textSize - 1))
+            devices::printerClose(s.fileHandle);
         else
-            platform::printerAbandon(s.fileHandle);
+            devices::printerAbandon(s.fileHandle);
     }
 }
 

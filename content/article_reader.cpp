@@ -94,7 +94,7 @@ std::vector<DirectoryEntry> readDirectory(const Bytes& bytes, Problems& problems
     return entries;
 }
 
-Articles readArticles(const platform::Path& dataDir, const std::vector<DirectoryEntry>& entries,
+Articles readArticles(const devices::Path& dataDir, const std::vector<DirectoryEntry>& entries,
                       std::vector<std::string>& problems) {
     Articles articles;
     size_t largest = 0;
@@ -133,11 +133,11 @@ bool isEditorsOwnFile(const std::string& name) {
     return name == "readme.txt" || endsWith("~") || endsWith(".bak") || endsWith(".swp") || endsWith(".tmp");
 }
 
-std::vector<std::string> unlistedArticles(const platform::Path& dataDir, const std::vector<DirectoryEntry>& entries) {
+std::vector<std::string> unlistedArticles(const devices::Path& dataDir, const std::vector<DirectoryEntry>& entries) {
     std::unordered_set<std::string> listed;
     for (const DirectoryEntry& entry : entries) listed.insert(entry.name);
     std::vector<std::string> problems;
-    for (const std::string& name : platform::folderNames((dataDir / "articles").c_str())) {
+    for (const std::string& name : devices::folderNames((dataDir / "articles").c_str())) {
         if (!isDosName(name) || isEditorsOwnFile(name)) continue;  // not an article
         if (!listed.count(name))
             problems.push_back(located("articles/" + name, 0, std::string("not listed in ") + DirectoryFile));

@@ -34,13 +34,13 @@ struct Articles {
 };
 
 // Reads and checks every article the directory names; each refused one adds its problem.
-Articles readArticles(const platform::Path& dataDir, const std::vector<DirectoryEntry>& entries,
+Articles readArticles(const devices::Path& dataDir, const std::vector<DirectoryEntry>& entries,
                       std::vector<std::string>& problems);
 
 // A problem for each file of articles/ with an article's name (lower-case 8.3) that the directory does not
 // name, by name; other files there (an editor's swap and backup files, see below) are no business of the
 // issue's.
-std::vector<std::string> unlistedArticles(const platform::Path& dataDir, const std::vector<DirectoryEntry>& entries);
+std::vector<std::string> unlistedArticles(const devices::Path& dataDir, const std::vector<DirectoryEntry>& entries);
 
 // An editor's or a maker's own file beside the articles: a backup (ending in ~ or .bak), a swap file
 // (.swp), a temporary file (.tmp) or a readme.txt.

@@ -12,7 +12,7 @@ Issue builtinIssue() {
     issue.menu.text = builtin::menuText;
     issue.menu.lineTable = builtin::menuLineTable;
     issue.glyphFont.assign(builtin::glyphFont.begin(), builtin::glyphFont.end());
-    issue.textModeFont.assign(platform::textModeFont.begin(), platform::textModeFont.end());
+    issue.textModeFont.assign(devices::textModeFont.begin(), devices::textModeFont.end());
     issue.palettes = {builtin::initialPalette, builtin::paletteA, builtin::paletteB, builtin::paletteC,
                       builtin::paletteRegisterTable};
     issue.pointer = {builtin::cursorImage, builtin::cursorMask};

@@ -22,8 +22,8 @@ int glyphCode(const std::string& line) {
     const std::string prefix = "glyph 0x";
     if (line.size() < prefix.size() + 2 || line.compare(0, prefix.size(), prefix) != 0) return -1;
     if (line.size() > prefix.size() + 2 && line[prefix.size() + 2] != ' ') return -1;
-    const int high = platform::digitValue(line[prefix.size()], 16);
-    const int low = platform::digitValue(line[prefix.size() + 1], 16);
+    const int high = devices::digitValue(line[prefix.size()], 16);
+    const int low = devices::digitValue(line[prefix.size() + 1], 16);
     return high < 0 || low < 0 ? -1 : high * 16 + low;
 }
 

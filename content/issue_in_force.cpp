@@ -31,7 +31,7 @@ void bringIn(Issue issue) {
     s.textStore = next->articles.textStore.data();
     s.textStoreBytes = static_cast<uint32_t>(next->articles.textStore.size());
     s.backgroundPicture = next->backgroundPicture.data();
-    platform::loadTextModeFont(next->textModeFont.data());
+    devices::loadTextModeFont(next->textModeFont.data());
     held = std::move(next);
 }
 

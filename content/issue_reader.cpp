@@ -18,15 +18,15 @@ namespace content {
 namespace {
 
 // The folder's own problem, or nothing when it is a folder.
-std::optional<std::string> folderProblem(const platform::Path& folder) {
-    switch (const int error = platform::checkFolder(folder.c_str())) {
+std::optional<std::string> folderProblem(const devices::Path& folder) {
+    switch (const int error = devices::checkFolder(folder.c_str())) {
     case 0:
         return std::nullopt;
     case ENOENT:
         return ".: does not exist";
     case ELOOP:
         return ".: is a symbolic link loop";
-    case platform::NotFolder:
+    case devices::NotFolder:
         return ".: not a folder";
     default:
         return ".: cannot be read (" + std::generic_category().message(error) + ")";
@@ -35,7 +35,7 @@ std::optional<std::string> folderProblem(const platform::Path& folder) {
 
 }  // namespace
 
-IssueReading readIssue(const platform::Path& folder) {
+IssueReading readIssue(const devices::Path& folder) {
     IssueReading reading;
     Issue& issue = reading.issue;
     Problems problems;
@@ -86,7 +86,7 @@ std::string issueSummary(const Issue& issue) {
            std::to_string(lines) + " lines";
 }
 
-std::string inFolder(const platform::Path& folder, const std::string& problem) {
+std::string inFolder(const devices::Path& folder, const std::string& problem) {
     if (problem.compare(0, 2, ".:") == 0) return folder.string() + problem.substr(1);
     return (folder / problem).string();
 }

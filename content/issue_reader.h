@@ -16,13 +16,13 @@ struct IssueReading {
     std::vector<std::string> warnings;  // for an issue without problems: what still deserves a look
 };
 
-IssueReading readIssue(const platform::Path& folder);
+IssueReading readIssue(const devices::Path& folder);
 
 // "17 articles, 46464 bytes, 1253 lines": the articles' count, stored size and lines as an editor counts.
 std::string issueSummary(const Issue& issue);
 
 // The problem as seen from outside the folder: "FOLDER/FILE:LINE: ..." (and "FOLDER: ..." for one of
 // the folder itself, given as ".: ...").
-std::string inFolder(const platform::Path& folder, const std::string& problem);
+std::string inFolder(const devices::Path& folder, const std::string& problem);
 
 }  // namespace content

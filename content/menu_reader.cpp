@@ -83,7 +83,7 @@ Menu parseMenu(const Bytes& bytes) {
     std::copy(bytes.begin(), bytes.end(), menu.text.begin());
     menu.lineTable.fill(NoArticle);
     // The band shows line top + 11, and the top line goes from 0 to lineCount - 24.
-    const int lastReachable = lineCount - platform::LinesBeyondTop + BandOffset;
+    const int lastReachable = lineCount - hosts::LinesBeyondTop + BandOffset;
     for (size_t article = 0; article < entries.size(); ++article) {
         const int line = entries[article];
         // Lines go by their 0-based number here and by their 1-based one in messages.

@@ -15,9 +15,9 @@ constexpr uint32_t PictureHeight = 480;
 constexpr int Colours = 16;
 constexpr int Unmapped = -1;
 
-platform::IndexedPng decodePicture(const Bytes& file) {
-    platform::IndexedPng picture = platform::decodeIndexedPng(file, PictureWidth, PictureHeight);
-    using Outcome = platform::IndexedPng::Outcome;
+hosts::IndexedPng decodePicture(const Bytes& file) {
+    hosts::IndexedPng picture = hosts::decodeIndexedPng(file, PictureWidth, PictureHeight);
+    using Outcome = hosts::IndexedPng::Outcome;
     switch (picture.outcome) {
     case Outcome::NotPng:
         throw ContentError(located(PictureFile, 0, "not a PNG file"));
@@ -67,7 +67,7 @@ std::array<int, 256> indicesByColour(const std::vector<uint8_t>& palette, const 
 }  // namespace
 
 Bytes decodeBackground(const Bytes& file, const std::optional<display::DacPalette>& initial) {
-    const platform::IndexedPng picture = decodePicture(file);
+    const hosts::IndexedPng picture = decodePicture(file);
     std::array<int, 256> indices;
     for (size_t i = 0; i < indices.size(); ++i) indices[i] = i < Colours ? static_cast<int>(i) : Unmapped;
     if (initial) indices = indicesByColour(picture.palette, *initial);
@@ -103,7 +103,7 @@ Bytes decodeBackground(const Bytes& file, const std::optional<display::DacPalett
 }
 
 display::DacPalette backgroundColours(const Bytes& file) {
-    const platform::IndexedPng picture = decodePicture(file);
+    const hosts::IndexedPng picture = decodePicture(file);
     display::DacPalette colours{};
     for (size_t entry = 0; entry < Colours && entry * 3 < picture.palette.size(); ++entry) {
         const std::array<uint8_t, 3> levels = levelsOf(picture.palette, entry);

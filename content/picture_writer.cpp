@@ -6,7 +6,7 @@
 namespace content {
 
 Bytes encodeBackground(const Bytes& planes, const display::DacPalette& palette) {
-    platform::PngImage image = platform::indexedScreenPicture(palette);
+    hosts::PngImage image = devices::indexedScreenPicture(palette);
     image.comment =
         "The issue's background picture: 640 x 480, its colours those of the initial palette in palettes.txt "
         "(or written there as \"initial from background.png\"). Inside the text window (x 80-639, y 8-421) only "
@@ -20,7 +20,7 @@ Bytes encodeBackground(const Bytes& planes, const display::DacPalette& palette) 
                 image.samples[i] |= static_cast<uint8_t>(1 << plane);
         }
     }
-    return platform::encodePng(image);
+    return hosts::encodePng(image);
 }
 
 }  // namespace content

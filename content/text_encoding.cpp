@@ -61,7 +61,7 @@ const std::array<uint8_t, 0x10000>& byteOfCharacter() {
     static const std::array<uint8_t, 0x10000> table = [] {
         std::array<uint8_t, 0x10000> bytes{};
         const auto take = [&](int byte) {
-            bytes[platform::unicodeFromCp437(static_cast<uint8_t>(byte))] = static_cast<uint8_t>(byte);
+            bytes[hosts::unicodeFromCp437(static_cast<uint8_t>(byte))] = static_cast<uint8_t>(byte);
         };
         for (int byte = 0x80; byte <= 0xFF; ++byte) take(byte);
         for (int byte = 0x01; byte < 0x20; ++byte) {

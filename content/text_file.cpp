@@ -16,7 +16,7 @@ constexpr size_t MaxFileBytes = 16 << 20;
 // Why a file could not be opened, as its maker would put it.
 std::string openProblem(int error) {
     switch (error) {
-    case platform::NotRegularFile:
+    case devices::NotRegularFile:
         return "not a regular file";
     case ENOENT:
         return "does not exist";
@@ -33,12 +33,12 @@ std::string openProblem(int error) {
 
 }  // namespace
 
-Bytes readDataFile(const platform::Path& dataDir, const std::string& relativePath) {
+Bytes readDataFile(const devices::Path& dataDir, const std::string& relativePath) {
     int error = 0;
-    const platform::Path file = dataDir / relativePath;
-    const int fd = platform::openRegularFile(file.c_str(), error);
+    const devices::Path file = dataDir / relativePath;
+    const int fd = devices::openRegularFile(file.c_str(), error);
     if (fd < 0) {
-        if (error == ENOENT && platform::nameTaken(file.c_str())) {
+        if (error == ENOENT && devices::nameTaken(file.c_str())) {
             throw ContentError(located(relativePath, 0, "is a symbolic link to nothing"));
         }
         const std::string problem = located(relativePath, 0, openProblem(error));
@@ -46,19 +46,19 @@ Bytes readDataFile(const platform::Path& dataDir, const std::string& relativePat
         throw ContentError(problem);
     }
     Bytes bytes;
-    const platform::WholeRead read = platform::readWholeFile(fd, bytes, MaxFileBytes, error);
-    platform::closeFile(fd);
-    if (read == platform::WholeRead::TooLarge)
+    const devices::WholeRead read = devices::readWholeFile(fd, bytes, MaxFileBytes, error);
+    devices::closeFile(fd);
+    if (read == devices::WholeRead::TooLarge)
         throw ContentError(located(relativePath, 0, "more than " + std::to_string(MaxFileBytes) + " bytes"));
-    if (read == platform::WholeRead::Failed) throw ContentError(located(relativePath, 0, "cannot be read"));
+    if (read == devices::WholeRead::Failed) throw ContentError(located(relativePath, 0, "cannot be read"));
     return bytes;
 }
 
-Bytes readShownText(const platform::Path& dataDir, const std::string& relativePath) {
+Bytes readShownText(const devices::Path& dataDir, const std::string& relativePath) {
     return codePage437Text(relativePath, readDataFile(dataDir, relativePath));
 }
 
-Bytes readTextFile(const platform::Path& dataDir, const std::string& relativePath) {
+Bytes readTextFile(const devices::Path& dataDir, const std::string& relativePath) {
     Bytes bytes = readDataFile(dataDir, relativePath);
     if (hasByteOrderMark(bytes)) bytes.erase(bytes.begin(), bytes.begin() + 3);
     return bytes;

@@ -21,14 +21,14 @@ public:
 
 // The whole file; refuses one that is missing, cannot be read, or is not a regular file (a FIFO is
 // refused without waiting for a writer), each saying which.
-Bytes readDataFile(const platform::Path& dataDir, const std::string& relativePath);
+Bytes readDataFile(const devices::Path& dataDir, const std::string& relativePath);
 
 // A text the viewer shows (an article, the menu) as code page 437 bytes, whether it was saved so or as
 // UTF-8 (see text_encoding.h).
-Bytes readShownText(const platform::Path& dataDir, const std::string& relativePath);
+Bytes readShownText(const devices::Path& dataDir, const std::string& relativePath);
 
 // A text file of the other kinds, without a UTF-8 byte-order mark, should it open with one.
-Bytes readTextFile(const platform::Path& dataDir, const std::string& relativePath);
+Bytes readTextFile(const devices::Path& dataDir, const std::string& relativePath);
 
 // Number of LF bytes in the first `limit` bytes.
 int countLineFeeds(const Bytes& bytes, size_t limit);

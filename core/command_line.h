@@ -9,11 +9,11 @@
 namespace core {
 
 struct CommandLine {
-    std::optional<platform::Path> issueDir;   // --issue DIR
-    std::optional<platform::Path> checkDir;   // --check DIR
-    std::optional<platform::Path> exportDir;  // --export DIR
-    std::optional<platform::Path> publishTo;  // --publish SITE|FILE.html
-    std::optional<platform::Path> pageDir;    // --page DIR
+    std::optional<devices::Path> issueDir;   // --issue DIR
+    std::optional<devices::Path> checkDir;   // --check DIR
+    std::optional<devices::Path> exportDir;  // --export DIR
+    std::optional<devices::Path> publishTo;  // --publish SITE|FILE.html
+    std::optional<devices::Path> pageDir;    // --page DIR
     bool watch = false;
     bool fullscreen = false;
     bool speak = false;  // --speak: say the view through the desktop's speech

@@ -18,9 +18,9 @@ namespace {
 
 void runMusic() {
     auto& s = viewerState;
-    if (++s.tuneIndex == music::TuneTable.size()) s.tuneIndex = 0;
-    music::stopTune();
-    music::playTune(s.tuneIndex);
+    if (++s.tuneIndex == core::TuneTable.size()) s.tuneIndex = 0;
+    core::stopTune();
+    core::playTune(s.tuneIndex);
 }
 
 // The printer device is written with the keyboard handed back to the system, and the screen is drawn
@@ -92,12 +92,12 @@ std::optional<Command> commandCheck() {
 
 void frameTick() {
     auto& s = viewerState;
-    auto& host = platform::host();
+    auto& host = hosts::host();
     host.waitRetrace();
     if (host.closeRequested()) s.quitRequested = 1;  // closing the window is QUIT
     if (s.cursorState == CursorState::Shown) {
         s.prevMouseButtons = s.mouseButtons;
-        const platform::MouseReading reading = platform::mouseRead();
+        const devices::MouseReading reading = devices::mouseRead();
         s.mouseButtons = reading.buttons;
         s.mouseX = reading.x;
         s.mouseY = reading.y;
@@ -109,7 +109,7 @@ void frameTick() {
 void idleTick() {
     // A button held may still give a latched click or release at the next read of the mouse; a key held
     // here changes nothing however long it is held, and the watched folder wakes the host itself.
-    if (viewerState.mouseButtons == 0) platform::host().restUntilInput(platform::Host::Repeats::Ignored);
+    if (viewerState.mouseButtons == 0) hosts::host().restUntilInput(hosts::Host::Repeats::Ignored);
     frameTick();
 }
 

@@ -22,8 +22,8 @@ struct CommandRect {
 
 // The command bar: each of the screen's buttons, its key and its rectangle as the hit test takes them.
 constexpr CommandRect commandOf(Command command) {
-    const platform::ScreenButton& button = platform::ScreenButtons[static_cast<size_t>(command)];
-    const platform::ScreenRect& r = button.rect;
+    const hosts::ScreenButton& button = hosts::ScreenButtons[static_cast<size_t>(command)];
+    const hosts::ScreenRect& r = button.rect;
     return {command,
             button.makeCode,
             {static_cast<int16_t>(r.x0), static_cast<int16_t>(r.y0), static_cast<int16_t>(r.x1),

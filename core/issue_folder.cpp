@@ -17,7 +17,7 @@
 namespace core {
 namespace {
 
-using platform::Path;
+using devices::Path;
 
 void tell(const Path& folder, const std::vector<std::string>& problems) {
     for (const std::string& problem : problems)
@@ -26,9 +26,9 @@ void tell(const Path& folder, const std::vector<std::string>& problems) {
 
 std::string reason(int error) {
     switch (error) {
-    case platform::NotFolder:
+    case devices::NotFolder:
         return "not a folder";
-    case platform::FolderNotEmpty:
+    case devices::FolderNotEmpty:
         return "not empty, so not written into";
     default:
         return std::generic_category().message(error);
@@ -37,16 +37,17 @@ std::string reason(int error) {
 
 // The tune file of the folder as the sound kit finds it (in any letter case).
 std::string tuneIn(const Path& folder, const char* name) {
-    return platform::resolveDosName(folder.empty() ? name : (folder / name).string());
+    return devices::resolveDosName(folder.empty() ? name : (folder / name).string());
 }
 
 // A problem for each tune the sound kit would refuse when it plays the folder's issue, in its own words.
 std::vector<std::string> tuneProblems(const Path& folder) {
     std::vector<std::string> problems;
-    for (const music::Tune& tune : music::TuneTable) {
-        const music::SoundError error = music::soundCheckModule(tuneIn(folder, tune.fileName).c_str(), tune.player);
-        if (error != music::SoundError::Ok) {
-            problems.push_back(std::string(tune.fileName) + ": " + music::soundErrorText(error));
+    for (const core::Tune& tune : core::TuneTable) {
+        const soundkit::SoundError error =
+            soundkit::soundCheckModule(tuneIn(folder, tune.fileName).c_str(), tune.player);
+        if (error != soundkit::SoundError::Ok) {
+            problems.push_back(std::string(tune.fileName) + ": " + soundkit::soundErrorText(error));
         }
     }
     return problems;
@@ -57,7 +58,7 @@ std::vector<Path> tuneSources(const std::optional<Path>& from) {
     std::vector<Path> sources;
     if (from) sources.push_back(*from);
     sources.emplace_back();
-    const std::string program = platform::programFolder();
+    const std::string program = devices::programFolder();
     if (!program.empty()) sources.push_back(Path(program) / DISKMAG_TUNES_FROM_BIN);
     return sources;
 }
@@ -66,10 +67,10 @@ std::vector<Path> tuneSources(const std::optional<Path>& from) {
 std::vector<std::string> fillFolder(const content::Issue& issue, const std::optional<Path>& from, const Path& made) {
     if (std::vector<std::string> problems = writeIssueFiles(issue, made); !problems.empty()) return problems;
     const std::vector<Path> sources = tuneSources(from);
-    for (const music::Tune& tune : music::TuneTable) {
+    for (const core::Tune& tune : core::TuneTable) {
         int error = ENOENT;
         for (size_t i = 0; i < sources.size() && error == ENOENT; ++i) {
-            error = platform::copyToNewFile(tuneIn(sources[i], tune.fileName).c_str(), (made / tune.fileName).c_str());
+            error = devices::copyToNewFile(tuneIn(sources[i], tune.fileName).c_str(), (made / tune.fileName).c_str());
         }
         if (error == ENOENT) {
             std::string places;
@@ -87,12 +88,11 @@ std::vector<std::string> fillFolder(const content::Issue& issue, const std::opti
 }  // namespace
 
 std::vector<std::string> writeIssueFiles(const content::Issue& issue, const Path& folder) {
-    if (const int error = platform::makeFolder(folder.c_str()); error && error != EEXIST)
-        return {".: " + reason(error)};
-    if (const int error = platform::makeFolder((folder / "articles").c_str())) return {"articles: " + reason(error)};
+    if (const int error = devices::makeFolder(folder.c_str()); error && error != EEXIST) return {".: " + reason(error)};
+    if (const int error = devices::makeFolder((folder / "articles").c_str())) return {"articles: " + reason(error)};
     for (const content::IssueFile& file : content::issueFiles(issue)) {
         const auto* bytes = reinterpret_cast<const uint8_t*>(file.bytes.data());
-        if (const int error = platform::writeNewFile((folder / file.path).c_str(), bytes, file.bytes.size())) {
+        if (const int error = devices::writeNewFile((folder / file.path).c_str(), bytes, file.bytes.size())) {
             return {file.path + ": cannot be written (" + reason(error) + ")"};
         }
     }
@@ -105,7 +105,7 @@ bool showIssueFolder(const Path& folder) {
     tell(folder, reading.warnings);
     if (!reading.problems.empty()) return false;
     content::bringIn(std::move(reading.issue));
-    music::setTuneFolder(folder.string());
+    core::setTuneFolder(folder.string());
     return true;
 }
 
@@ -132,20 +132,20 @@ int exportIssue(const std::optional<Path>& from, const Path& to) {
         reading.issue = content::builtinIssue();
     }
     // Written whole beside its place first, so that an interrupted export leaves the name as it was.
-    if (const int error = platform::checkFolderPlace(to.c_str())) {
+    if (const int error = devices::checkFolderPlace(to.c_str())) {
         tell(to, {".: " + reason(error)});
         return 1;
     }
     std::string made;
-    if (const int error = platform::makeFolderBeside(to.c_str(), made)) {
+    if (const int error = devices::makeFolderBeside(to.c_str(), made)) {
         tell(to, {".: cannot be made (" + reason(error) + ")"});
         return 1;
     }
     std::vector<std::string> problems = fillFolder(reading.issue, from, made);
     if (problems.empty()) {
-        if (const int error = platform::moveFolderInto(made.c_str(), to.c_str())) problems = {".: " + reason(error)};
+        if (const int error = devices::moveFolderInto(made.c_str(), to.c_str())) problems = {".: " + reason(error)};
     }
-    if (!problems.empty()) platform::removeFolder(made.c_str());
+    if (!problems.empty()) devices::removeFolder(made.c_str());
     tell(to, problems);
     return problems.empty() ? 0 : 1;
 }

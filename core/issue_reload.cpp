@@ -24,8 +24,8 @@ namespace core {
 namespace {
 
 struct Watched {
-    platform::Path folder;
-    platform::FolderWatch watch;
+    devices::Path folder;
+    devices::FolderWatch watch;
 };
 std::unique_ptr<Watched> watched;
 
@@ -87,8 +87,8 @@ void bringInKeepingPlace(content::Issue issue) {
 
 }  // namespace
 
-void watchIssueFolder(const platform::Path& folder) {
-    watched.reset(new Watched{folder, platform::FolderWatch(folder, platform::wakeHost)});
+void watchIssueFolder(const devices::Path& folder) {
+    watched.reset(new Watched{folder, devices::FolderWatch(folder, hosts::wakeHost)});
 }
 
 void stopWatchingIssueFolder() { watched.reset(); }

@@ -7,7 +7,7 @@
 namespace core {
 
 // From now on; throws std::runtime_error when the folder cannot be watched.
-void watchIssueFolder(const platform::Path& folder);
+void watchIssueFolder(const devices::Path& folder);
 // Stops watching: before the host in force goes, which the watch wakes at each change.
 void stopWatchingIssueFolder();
 

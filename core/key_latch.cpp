@@ -9,26 +9,26 @@
 namespace core {
 
 void keyboardIrq() {
-    const uint8_t code = platform::readKeyboardData();
+    const uint8_t code = devices::readKeyboardData();
     if ((code & 0x7F) < 0x5A) viewerState.lastScancode = code;
-    platform::endOfInterrupt();
+    devices::endOfInterrupt();
 }
 
 void hookKeyboard() {
-    viewerState.savedKeyboardVector = platform::getKeyboardVector();
-    platform::setKeyboardVector(platform::vectorOf(keyboardIrq));
+    viewerState.savedKeyboardVector = devices::getKeyboardVector();
+    devices::setKeyboardVector(devices::vectorOf(keyboardIrq));
 }
 
-void unhookKeyboard() { platform::setKeyboardVector(viewerState.savedKeyboardVector); }
+void unhookKeyboard() { devices::setKeyboardVector(viewerState.savedKeyboardVector); }
 
 void waitKeyRelease(uint8_t makeCode) {
-    auto& host = platform::host();
+    auto& host = hosts::host();
     while (viewerState.lastScancode == makeCode) {
         if (host.closeRequested()) {
             viewerState.quitRequested = 1;  // closing the window is QUIT, even while a key is held
             return;
         }
-        host.restUntilInput(platform::Host::Repeats::Ignored);  // only its release ends the wait
+        host.restUntilInput(hosts::Host::Repeats::Ignored);  // only its release ends the wait
         host.waitInput();
     }
 }

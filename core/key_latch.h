@@ -9,14 +9,14 @@
 
 namespace core {
 
-using platform::KeyDown;
-using platform::KeyEnd;
-using platform::KeyEnter;
-using platform::KeyEsc;
-using platform::KeyHome;
-using platform::KeyPageDown;
-using platform::KeyPageUp;
-using platform::KeyUp;
+using devices::KeyDown;
+using devices::KeyEnd;
+using devices::KeyEnter;
+using devices::KeyEsc;
+using devices::KeyHome;
+using devices::KeyPageDown;
+using devices::KeyPageUp;
+using devices::KeyUp;
 
 void hookKeyboard();
 void unhookKeyboard();

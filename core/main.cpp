@@ -24,8 +24,8 @@ int main(int argc, char** argv) {
     core::CommandLine line;
     if (const auto exitCode = core::parseCommandLine(argc, argv, line)) return *exitCode;
     core::powerOn();
-    platform::usePrintBackend(&platform::cupsPrinting());
-    platform::useMusicBackend(&platform::xmpMusic());  // --check and --publish check the tunes with it
+    hosts::usePrintBackend(&hosts::cupsPrinting());
+    hosts::useMusicBackend(&hosts::xmpMusic());  // --check and --publish check the tunes with it
     if (line.checkDir) {
         const int checked = core::checkIssueFolder(*line.checkDir);
         return core::outputWritten() ? checked : 1;
@@ -43,33 +43,33 @@ int main(int argc, char** argv) {
 
     // The desktop's screen-reader setting takes a process of its own to read: it is asked while the window opens.
     std::future<bool> screenReader;
-    if (!line.speak) screenReader = std::async(std::launch::async, platform::desktopScreenReaderOn);
-    platform::PcConsole console;
-    std::unique_ptr<platform::Host> window;
+    if (!line.speak) screenReader = std::async(std::launch::async, hosts::desktopScreenReaderOn);
+    devices::PcConsole console;
+    std::unique_ptr<hosts::Host> window;
     try {
-        window = platform::makeSdlHost(console, {line.fullscreen, line.scale});
-    } catch (const platform::NoDisplay& error) {  // before the sound kit writes anything
+        window = hosts::makeSdlHost(console, {line.fullscreen, line.scale});
+    } catch (const hosts::NoDisplay& error) {  // before the sound kit writes anything
         std::fprintf(stderr, "diskmag: %s\n", error.what());
         return 1;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "diskmag: cannot open a window: %s\n", error.what());
         return 1;
     }
-    std::unique_ptr<platform::ViewMirror> speech;
+    std::unique_ptr<hosts::ViewMirror> speech;
     if (line.speak || screenReader.get()) {
         std::string why;
-        speech = platform::openSpeech(why);
+        speech = hosts::openSpeech(why);
         if (!speech) std::fprintf(stderr, "diskmag: no speech: %s\n", why.c_str());
     }
-    platform::setHost(window.get());
-    platform::useSdlAudio();
-    platform::useViewMirror(speech.get());
+    hosts::setHost(window.get());
+    hosts::useSdlAudio();
+    hosts::useViewMirror(speech.get());
     const int exitCode = core::processEntry();
     core::stopWatchingIssueFolder();  // its thread wakes the window
-    platform::useViewMirror(nullptr);
-    platform::useMusicBackend(nullptr);
-    platform::usePrintBackend(nullptr);
-    platform::useAudioBackend(nullptr);
-    platform::setHost(nullptr);
+    hosts::useViewMirror(nullptr);
+    hosts::useMusicBackend(nullptr);
+    hosts::usePrintBackend(nullptr);
+    hosts::useAudioBackend(nullptr);
+    hosts::setHost(nullptr);
     return exitCode;
 }

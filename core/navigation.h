@@ -8,7 +8,7 @@
 
 namespace core {
 
-using platform::LinesBeyondTop;
+using hosts::LinesBeyondTop;
 
 // The window drawn afresh with the current text from line top down.
 void redrawWindow(int16_t top);

@@ -64,7 +64,7 @@ uint8_t lineKeyToward(int target) {
 // The first host key whose press gives the make code as its last byte (the latch drops the prefixes).
 int hostKeyOf(uint8_t makeCode) {
     for (int code = 0; code < 512; ++code) {
-        const platform::ScancodeBytes bytes = platform::translateKey(code, true);
+        const devices::ScancodeBytes bytes = devices::translateKey(code, true);
         if (bytes.count > 0 && bytes.bytes[bytes.count - 1] == makeCode) return code;
     }
     return -1;

@@ -24,7 +24,7 @@
 namespace core {
 namespace {
 
-using platform::Path;
+using devices::Path;
 
 constexpr const char* BuiltInName = "driftwood";
 constexpr const char* TitleFile = "title.txt";
@@ -39,14 +39,14 @@ FileBytes read(const Path& folder, const std::string& name) {
 }
 
 bool isTune(const std::string& name) {
-    return std::any_of(music::TuneTable.begin(), music::TuneTable.end(),
-                       [&](const music::Tune& tune) { return name == tune.fileName; });
+    return std::any_of(core::TuneTable.begin(), core::TuneTable.end(),
+                       [&](const core::Tune& tune) { return name == tune.fileName; });
 }
 
 // The built page's files, but for the built-in issue's tunes.
 PageFiles readPage(const Path& page) {
     PageFiles files;
-    for (const std::string& name : platform::regularFileNames(page.c_str()))
+    for (const std::string& name : devices::regularFileNames(page.c_str()))
         if (!isTune(name)) files[name] = read(page, name);
     if (!files.count(PageTemplate) || !files.count("diskmag.wasm"))
         throw std::runtime_error(page.string() + ": no built page (tools/build-web makes one; name it with --page)");
@@ -58,11 +58,11 @@ PageFiles readPage(const Path& page) {
 std::vector<PackedFile> issueFiles(const Path& folder, const std::string& name, const Path& page) {
     std::vector<PackedFile> files;
     for (const Path& part : {Path(), Path(ArticleFolder)}) {
-        for (const std::string& file : platform::regularFileNames((folder / part).c_str()))
+        for (const std::string& file : devices::regularFileNames((folder / part).c_str()))
             if (file[0] != '.') files.push_back({(Path(name) / part / file).string(), read(folder / part, file)});
     }
-    for (const music::Tune& tune : music::TuneTable) {
-        if (!platform::isRegularFile(platform::resolveDosName((folder / tune.fileName).string()).c_str()))
+    for (const core::Tune& tune : core::TuneTable) {
+        if (!devices::isRegularFile(devices::resolveDosName((folder / tune.fileName).string()).c_str()))
             files.push_back({name + "/" + tune.fileName, read(page, tune.fileName)});
     }
     return files;
@@ -70,7 +70,7 @@ std::vector<PackedFile> issueFiles(const Path& folder, const std::string& name, 
 
 // The first line of the folder's title.txt, else its name.
 std::string titleOf(const Path& folder, const std::string& name) {
-    if (!platform::isRegularFile((folder / TitleFile).c_str())) return name;
+    if (!devices::isRegularFile((folder / TitleFile).c_str())) return name;
     const std::vector<std::string> lines = content::splitLines(read(folder, TitleFile));
     std::string line = lines.empty() ? "" : lines[0];
     if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);  // a byte-order mark some editors write
@@ -83,8 +83,8 @@ std::string text(const FileBytes& bytes) { return std::string(bytes.begin(), byt
 // The issues already in the site but `name`, with their titles.
 std::vector<ShelfEntry> shelfOf(const Path& site, const std::string& name) {
     std::vector<ShelfEntry> issues;
-    for (const std::string& issue : platform::folderNames(site.c_str())) {
-        if (issue == name || !platform::isRegularFile((site / issue / PackName).c_str())) continue;
+    for (const std::string& issue : devices::folderNames(site.c_str())) {
+        if (issue == name || !devices::isRegularFile((site / issue / PackName).c_str())) continue;
         issues.push_back({issue, pageTitleHtml(text(read(site / issue, PageTemplate)))});
     }
     return issues;
@@ -92,15 +92,15 @@ std::vector<ShelfEntry> shelfOf(const Path& site, const std::string& name) {
 
 // A site diskmag wrote, or a folder that is missing or empty.
 void checkSite(const Path& site, const std::string& name, const PageFiles& page) {
-    if (!platform::holdsNothing(site.c_str())) {
-        const bool isSite = platform::isRegularFile((site / PageTemplate).c_str()) &&
+    if (!devices::holdsNothing(site.c_str())) {
+        const bool isSite = devices::isRegularFile((site / PageTemplate).c_str()) &&
                             text(read(site, PageTemplate)).find(ShelfMark) != std::string::npos;
         if (!isSite) throw std::runtime_error(site.string() + ": not empty, and no site diskmag published");
     }
     if (page.count(name) || name == PageTemplate)
         throw std::runtime_error(name + ": the name of one of the site's own files");
     const Path issue = site / name;
-    if (platform::nameLeadsSomewhere(issue.c_str()) && !platform::isRegularFile((issue / PackName).c_str()))
+    if (devices::nameLeadsSomewhere(issue.c_str()) && !devices::isRegularFile((issue / PackName).c_str()))
         throw std::runtime_error(issue.string() + ": there already, and no issue diskmag published");
 }
 
@@ -133,11 +133,11 @@ class Scratch {
 public:
     Scratch() {
         std::string made;
-        if (const int error = platform::makeTemporaryFolder(Prefix, made))
+        if (const int error = devices::makeTemporaryFolder(Prefix, made))
             throw std::runtime_error(std::string(Prefix) + "*: cannot be made (" + std::strerror(error) + ")");
         path_ = made;
     }
-    ~Scratch() { platform::removeFolder(path_.c_str()); }
+    ~Scratch() { devices::removeFolder(path_.c_str()); }
     const Path& path() const { return path_; }
 
 private:
@@ -155,7 +155,7 @@ int publishIssue(const std::optional<Path>& from, const Path& target, const Path
         std::string name;
         if (from) {
             folder = *from;
-            name = platform::fullName(*from).filename().string();
+            name = devices::fullName(*from).filename().string();
         } else {
             scratch.emplace();
             name = BuiltInName;
@@ -178,6 +178,6 @@ int publishIssue(const std::optional<Path>& from, const Path& target, const Path
     return 0;
 }
 
-Path installedPage() { return Path(platform::programFolder()) / DISKMAG_WEB_FROM_BIN; }
+Path installedPage() { return Path(devices::programFolder()) / DISKMAG_WEB_FROM_BIN; }
 
 }  // namespace core

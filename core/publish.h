@@ -11,9 +11,9 @@ namespace core {
 
 // The folder's problems (exit 1, nothing written) as --check tells them; 1 with "diskmag: ..." when the
 // page or the target will not do; 0 when published. `page` is a built page (tools/build-web's site).
-int publishIssue(const std::optional<platform::Path>& from, const platform::Path& target, const platform::Path& page);
+int publishIssue(const std::optional<devices::Path>& from, const devices::Path& target, const devices::Path& page);
 
 // The built page that ships with the viewer, share/diskmag/web of its installation.
-platform::Path installedPage();
+devices::Path installedPage();
 
 }  // namespace core

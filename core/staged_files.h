@@ -20,15 +20,15 @@ public:
 
     // Makes the folder when it is missing (and takes it away again unless committed). Throws
     // std::runtime_error("FOLDER: cannot be made (reason)").
-    void folder(const platform::Path& path);
+    void folder(const devices::Path& path);
     // Throws std::runtime_error("FILE: cannot be written (reason)").
-    void file(const platform::Path& path, const std::string& bytes);
+    void file(const devices::Path& path, const std::string& bytes);
     // Renames every file into place, in the order given. Throws as file() does.
     void commit();
 
 private:
-    std::vector<std::pair<platform::Path, platform::Path>> files_;  // temporary, final
-    std::vector<platform::Path> folders_;
+    std::vector<std::pair<devices::Path, devices::Path>> files_;  // temporary, final
+    std::vector<devices::Path> folders_;
 };
 
 }  // namespace core

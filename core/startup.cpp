@@ -25,11 +25,11 @@ constexpr const char* ConfigFile = "midas.cfg";
 
 void setUpMouse() {
     auto& s = viewerState;
-    if (platform::mouseReset() != platform::MouseDriverInstalled) s.cursorState = CursorState::Absent;
-    platform::mouseSetRangeX(0, 638);
-    platform::mouseSetRangeY(0, 477);
+    if (devices::mouseReset() != devices::MouseDriverInstalled) s.cursorState = CursorState::Absent;
+    devices::mouseSetRangeX(0, 638);
+    devices::mouseSetRangeY(0, 477);
     display::buildCursorShifts();
-    const platform::MouseReading reading = platform::mouseRead();
+    const devices::MouseReading reading = devices::mouseRead();
     s.mouseButtons = reading.buttons;
     s.mouseX = reading.x;
     s.mouseY = reading.y;
@@ -41,34 +41,34 @@ void setUpMouse() {
 int processEntry() {
     try {
         return startUp();
-    } catch (const platform::ProcessEnd& end) {
+    } catch (const devices::ProcessEnd& end) {
         return end.exitCode;
     }
 }
 
 uint8_t startUp() {
-    music::soundSetDefaults();
-    if (platform::findPlainFile(ConfigFile))
-        music::soundLoadConfig(ConfigFile);
+    soundkit::soundSetDefaults();
+    if (devices::findPlainFile(ConfigFile))
+        soundkit::soundLoadConfig(ConfigFile);
     else
-        music::soundConfigure();
-    music::soundSaveConfig(ConfigFile);
-    music::soundInit();
+        soundkit::soundConfigure();
+    soundkit::soundSaveConfig(ConfigFile);
+    soundkit::soundInit();
     viewerMain();
-    music::soundClose();
+    soundkit::soundClose();
     return 0;
 }
 
 void powerOn() {
-    platform::resetMachine();
+    devices::resetMachine();
     resetViewerState();
-    music::setTuneFolder("");
+    core::setTuneFolder("");
 }
 
 void viewerMain() {
     auto& s = viewerState;
-    music::playTune(0);
-    s.savedVideoMode = platform::vga().mode();
+    core::playTune(0);
+    s.savedVideoMode = devices::vga().mode();
     content::computeArticleOffsets();
     display::setUpScreen();
     setUpMouse();
@@ -77,8 +77,8 @@ void viewerMain() {
 
     // The exit path. The interrupt controller's mask has nothing to clear here.
     unhookKeyboard();
-    platform::vga().setMode(s.savedVideoMode);
-    music::stopTune();
+    devices::vga().setMode(s.savedVideoMode);
+    core::stopTune();
 }
 
 }  // namespace core

@@ -3,9 +3,9 @@
 
 #include <string>
 
-namespace music {
+namespace core {
 
-ModuleHandle currentModule = 0;
+soundkit::ModuleHandle currentModule = 0;
 
 namespace {
 
@@ -17,13 +17,13 @@ void setTuneFolder(const std::string& folder) { tuneFolder = folder.empty() ? fo
 
 void playTune(uint8_t index) {
     const std::string file = tuneFolder + TuneTable[index].fileName;
-    currentModule = soundLoadModule(file.c_str(), TuneTable[index].player, nullptr);
-    soundPlayModule(currentModule, 0);
+    currentModule = soundkit::soundLoadModule(file.c_str(), TuneTable[index].player, nullptr);
+    soundkit::soundPlayModule(currentModule, 0);
 }
 
 void stopTune() {
-    soundStopModule(currentModule);
-    soundFreeModule(currentModule);
+    soundkit::soundStopModule(currentModule);
+    soundkit::soundFreeModule(currentModule);
 }
 
-}  // namespace music
+}  // namespace core

@@ -7,24 +7,24 @@
 
 #include "soundkit/sound_kit.h"
 
-namespace music {
+namespace core {
 
 struct Tune {
     const char* fileName;
-    Player player;
+    soundkit::Player player;
 };
 
 inline constexpr std::array<Tune, 3> TuneTable = {{
-    {"derelch!.s3m", Player::S3m},
-    {"i!hate!u.mod", Player::Mod},
-    {"tilbury2.mod", Player::Mod},
+    {"derelch!.s3m", soundkit::Player::S3m},
+    {"i!hate!u.mod", soundkit::Player::Mod},
+    {"tilbury2.mod", soundkit::Player::Mod},
 }};
 
-extern ModuleHandle currentModule;
+extern soundkit::ModuleHandle currentModule;
 
 // Where the tunes are read from from now on; empty for the current folder, the start-up one.
 void setTuneFolder(const std::string& folder);
 void playTune(uint8_t index);
 void stopTune();
 
-}  // namespace music
+}  // namespace core

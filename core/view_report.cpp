@@ -39,7 +39,7 @@ std::vector<int> entryLines() {
 }  // namespace
 
 void tellView(std::optional<Command> ran) {
-    if (!platform::viewMirrored()) return;
+    if (!hosts::viewMirrored()) return;
     const auto& s = viewerState;
     const bool menu = s.viewMode == ViewMode::Menu;
     const std::span<const uint8_t> text(s.currentText, s.textSize);
@@ -49,13 +49,13 @@ void tellView(std::optional<Command> ran) {
     if (newText) {
         told.text.assign(text.begin(), text.end());
         told.entryLines = entryLines();
-        told.title = menu ? "" : platform::windowLineLabel(s.menuText, s.menuTopLine + content::BandOffset);
+        told.title = menu ? "" : hosts::windowLineLabel(s.menuText, s.menuTopLine + content::BandOffset);
     }
     told.any = true;
     told.menu = menu;
     told.topLine = s.topLine;
 
-    platform::ShownView view;
+    hosts::ShownView view;
     view.menu = menu;
     view.title = told.title;
     view.text = text;
@@ -70,7 +70,7 @@ void tellView(std::optional<Command> ran) {
         view.bandEntry = entry == content::NoArticle ? -1 : entry;
     }
     view.command = ran ? static_cast<int>(*ran) : -1;
-    platform::viewMirror().viewChanged(view);
+    hosts::viewMirror().viewChanged(view);
 }
 
 void forgetToldView() { told = Told{}; }

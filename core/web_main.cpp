@@ -20,10 +20,10 @@
 
 namespace {
 
-platform::PageHost* page = nullptr;
+hosts::PageHost* page = nullptr;
 std::optional<core::Place> heading;  // where the page takes the viewer
 
-void atRefresh(const platform::PageRefresh& refresh) {
+void atRefresh(const hosts::PageRefresh& refresh) {
     if (refresh.readerInput) heading.reset();
     if (heading && refresh.resting) {
         const int key = core::keyToward(*heading);
@@ -43,7 +43,7 @@ void atRefresh(const platform::PageRefresh& refresh) {
 // The page asks to go to its address (Module.page.wanted, without its "#"); one that names no place is
 // left alone. Called directly, not through ccall, which would take over the running viewer's promise.
 PAGE_ENTRY void diskmagGoTo() {
-    heading = core::parseAddress(platform::takeWantedAddress());
+    heading = core::parseAddress(hosts::takeWantedAddress());
     if (heading && page) page->stayAwake(true);
 }
 
@@ -51,23 +51,23 @@ PAGE_ENTRY void diskmagGoTo() {
 // built-in issue. A folder that breaks a rule has its problems told and gets 2, as on the desktop.
 PAGE_ENTRY int diskmagRun(const char* folder) {
     core::powerOn();
-    platform::usePrintBackend(&platform::pagePrinting());
-    platform::useMusicBackend(&platform::xmpMusic());
+    hosts::usePrintBackend(&hosts::pagePrinting());
+    hosts::useMusicBackend(&hosts::xmpMusic());
     if (*folder != '\0' && !core::showIssueFolder(folder)) return 2;
-    platform::PcConsole console;
-    const auto host = platform::makeWebHost(console);
+    devices::PcConsole console;
+    const auto host = hosts::makeWebHost(console);
     page = host.get();
     page->onRefresh(atRefresh);
-    platform::setHost(page);
-    platform::useAudioBackend(&platform::webAudioBackend());
-    const auto mirror = platform::makePageMirror();
-    platform::useViewMirror(mirror.get());
+    hosts::setHost(page);
+    hosts::useAudioBackend(&hosts::webAudioBackend());
+    const auto mirror = hosts::makePageMirror();
+    hosts::useViewMirror(mirror.get());
     const int exitCode = core::processEntry();
-    platform::useViewMirror(nullptr);
-    platform::useMusicBackend(nullptr);
-    platform::usePrintBackend(nullptr);
-    platform::useAudioBackend(nullptr);
-    platform::setHost(nullptr);
+    hosts::useViewMirror(nullptr);
+    hosts::useMusicBackend(nullptr);
+    hosts::usePrintBackend(nullptr);
+    hosts::useAudioBackend(nullptr);
+    hosts::setHost(nullptr);
     page = nullptr;
     heading.reset();
     return exitCode;

@@ -1,35 +1,35 @@
 // The calls that go to the backend in force; with none, the output is never there.
 #include "devices/audio_output.h"
 
-namespace platform {
+namespace devices {
 
 bool audioOutputAvailable() {
-    AudioBackend* backend = audioBackend();
+    hosts::AudioBackend* backend = hosts::audioBackend();
     return backend && backend->available();
 }
 
-bool openAudioOutput(const AudioFormat& format, AudioSource source) {
-    AudioBackend* backend = audioBackend();
+bool openAudioOutput(const hosts::AudioFormat& format, hosts::AudioSource source) {
+    hosts::AudioBackend* backend = hosts::audioBackend();
     if (!backend || backend->isOpen()) return false;
     return backend->open(format, std::move(source));
 }
 
 bool closeAudioOutput() {
-    AudioBackend* backend = audioBackend();
+    hosts::AudioBackend* backend = hosts::audioBackend();
     return backend && backend->isOpen() ? backend->close() : true;
 }
 
 bool audioOutputOpen() {
-    AudioBackend* backend = audioBackend();
+    hosts::AudioBackend* backend = hosts::audioBackend();
     return backend && backend->isOpen();
 }
 
 AudioOutputLock::AudioOutputLock() {
-    if (AudioBackend* backend = audioBackend()) backend->lock();
+    if (hosts::AudioBackend* backend = hosts::audioBackend()) backend->lock();
 }
 
 AudioOutputLock::~AudioOutputLock() {
-    if (AudioBackend* backend = audioBackend()) backend->unlock();
+    if (hosts::AudioBackend* backend = hosts::audioBackend()) backend->unlock();
 }
 
-}  // namespace platform
+}  // namespace devices

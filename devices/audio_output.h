@@ -4,13 +4,13 @@
 
 #include "hosts/audio_backend.h"
 
-namespace platform {
+namespace devices {
 
 // Whether an output could be opened now; opens nothing that stays open.
 bool audioOutputAvailable();
 // Opens the output in exactly that format and starts pulling from the source. False when the output
 // cannot be had (no device, the format refused, the recording file not writable); one output at a time.
-bool openAudioOutput(const AudioFormat& format, AudioSource source);
+bool openAudioOutput(const hosts::AudioFormat& format, hosts::AudioSource source);
 // Stops and closes the output. False when what it recorded could not be completed.
 bool closeAudioOutput();
 bool audioOutputOpen();
@@ -24,4 +24,4 @@ public:
     AudioOutputLock& operator=(const AudioOutputLock&) = delete;
 };
 
-}  // namespace platform
+}  // namespace devices

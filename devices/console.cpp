@@ -6,9 +6,9 @@
 #include "devices/mouse.h"
 #include "devices/scanout.h"
 
-namespace platform {
+namespace devices {
 
-bool PcConsole::takeChangedRows(PictureRows& target) {
+bool PcConsole::takeChangedRows(hosts::PictureRows& target) {
     return shown_.update(vga(), [&target](int first, int count) {
         int pitch = 0;
         uint32_t* pixels = target.beginRows(scanOutHeight(vga()), first, count, pitch);
@@ -32,4 +32,4 @@ void resetMachine() {
     setMouseDriverPresent(true);
 }
 
-}  // namespace platform
+}  // namespace devices

@@ -6,11 +6,11 @@
 #include "devices/vga.h"
 #include "hosts/host.h"
 
-namespace platform {
+namespace devices {
 
-class PcConsole : public Console {
+class PcConsole : public hosts::Console {
 public:
-    bool takeChangedRows(PictureRows& target) override;
+    bool takeChangedRows(hosts::PictureRows& target) override;
     void keyEvent(int hostScancode, bool pressed) override;
     void mouseMotion(int x, int y) override;
     void mouseButton(int button, bool down) override;
@@ -22,4 +22,4 @@ private:
 // Puts the machine's devices (adapter, keyboard controller, mouse driver) back to their power-on state.
 void resetMachine();
 
-}  // namespace platform
+}  // namespace devices

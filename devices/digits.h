@@ -2,7 +2,7 @@
 // the files.
 #pragma once
 
-namespace platform {
+namespace devices {
 
 // The value of a digit in a base up to 16 (letters in either case), or -1 when it is none in that base.
 constexpr int digitValue(char c, int base) {
@@ -13,4 +13,4 @@ constexpr int digitValue(char c, int base) {
     return value < base ? value : -1;
 }
 
-}  // namespace platform
+}  // namespace devices

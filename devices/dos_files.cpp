@@ -7,7 +7,7 @@
 #include <optional>
 #include <system_error>
 
-namespace platform {
+namespace devices {
 
 namespace {
 
@@ -45,4 +45,4 @@ std::string resolveDosName(std::string_view name) {
     return std::filesystem::path(name).has_parent_path() ? entry->path().string() : entry->path().filename().string();
 }
 
-}  // namespace platform
+}  // namespace devices

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace devices {
 
 // The find-first search: whether the current folder holds a plain file of that name in any case.
 bool findPlainFile(std::string_view name);
@@ -13,4 +13,4 @@ bool findPlainFile(std::string_view name);
 // A name with a folder part is looked up in that folder, and comes back with it.
 std::string resolveDosName(std::string_view name);
 
-}  // namespace platform
+}  // namespace devices

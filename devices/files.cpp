@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace devices {
 
 namespace {
 
@@ -232,4 +232,4 @@ int copyToNewFile(const char* from, const char* to) {
     return writeNewFile(to, bytes.data(), bytes.size());
 }
 
-}  // namespace platform
+}  // namespace devices

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace platform {
+namespace devices {
 
 // The outcome of the operations below: 0, the errno of the step that failed, or NotRegularFile when the
 // name is a FIFO, a device, a socket or a folder (also through a symbolic link).
@@ -49,4 +49,4 @@ int writeNewFile(const char* name, const uint8_t* bytes, size_t count);
 // Copies a regular file to a new one (see writeNewFile).
 int copyToNewFile(const char* from, const char* to);
 
-}  // namespace platform
+}  // namespace devices

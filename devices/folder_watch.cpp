@@ -15,7 +15,7 @@
 #include <stdexcept>
 #include <utility>
 
-namespace platform {
+namespace devices {
 namespace {
 
 constexpr uint32_t Changes = IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_ATTRIB | IN_DELETE_SELF;
@@ -117,4 +117,4 @@ void FolderWatch::run() {
     }
 }
 
-}  // namespace platform
+}  // namespace devices

@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-namespace platform {
+namespace devices {
 
 class FolderWatch {
 public:
@@ -42,4 +42,4 @@ private:
     std::thread thread_;
 };
 
-}  // namespace platform
+}  // namespace devices

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <utility>
 
-namespace platform {
+namespace devices {
 namespace {
 
 int removeEntry(const char* name, const struct stat*, int, struct FTW*) {
@@ -129,4 +129,4 @@ std::string programFolder() {
     return parentOf(std::string(path, static_cast<size_t>(length)));
 }
 
-}  // namespace platform
+}  // namespace devices

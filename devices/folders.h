@@ -9,7 +9,7 @@
 #include "devices/files.h"
 #include "devices/path.h"
 
-namespace platform {
+namespace devices {
 
 // The name stands for something other than a folder (also through a symbolic link).
 inline constexpr int NotFolder = -2;
@@ -52,4 +52,4 @@ void removeFolder(const char* name);
 // The folder the running program's file is in, or empty when it cannot be told.
 std::string programFolder();
 
-}  // namespace platform
+}  // namespace devices

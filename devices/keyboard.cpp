@@ -5,7 +5,7 @@
 #include <deque>
 #include <vector>
 
-namespace platform {
+namespace devices {
 
 namespace {
 
@@ -141,4 +141,4 @@ BiosKey biosReadKey() {
 
 void biosFlushKeys() { biosBuffer.clear(); }
 
-}  // namespace platform
+}  // namespace devices

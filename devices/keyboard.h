@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-namespace platform {
+namespace devices {
 
 // The make codes of scan code set 1 that the programs look for; a key's break code adds 0x80.
 inline constexpr uint8_t KeyEsc = 0x01;
@@ -56,4 +56,4 @@ bool biosKeyAvailable();
 BiosKey biosReadKey();
 void biosFlushKeys();
 
-}  // namespace platform
+}  // namespace devices

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace devices {
 
 namespace {
 
@@ -78,4 +78,4 @@ void setMouseDriverPresent(bool present) {
     driver.present = present;
 }
 
-}  // namespace platform
+}  // namespace devices

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace devices {
 
 inline constexpr uint16_t MouseDriverInstalled = 0xFFFF;
 
@@ -27,4 +27,4 @@ void hostMouseButton(int button, bool down);  // 0 left, 1 right, 2 middle
 // Whether a driver answers at all; with none, every function has no effect and reads report nothing.
 void setMouseDriverPresent(bool present);
 
-}  // namespace platform
+}  // namespace devices

@@ -1,7 +1,7 @@
 #include "devices/path.h"
 
-namespace platform {
+namespace devices {
 
 Path fullName(const Path& name) { return std::filesystem::weakly_canonical(std::filesystem::absolute(name)); }
 
-}  // namespace platform
+}  // namespace devices

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-namespace platform {
+namespace devices {
 
 using Path = std::filesystem::path;
 
@@ -12,4 +12,4 @@ using Path = std::filesystem::path;
 // Throws std::filesystem::filesystem_error when the current folder or a part of the name cannot be told.
 Path fullName(const Path& name);
 
-}  // namespace platform
+}  // namespace devices

@@ -6,7 +6,7 @@
 
 #include "hosts/print_backend.h"
 
-namespace platform {
+namespace devices {
 
 namespace {
 uint16_t openHandle = 0;  // 0: no job open
@@ -19,13 +19,15 @@ bool isPrinterName(const char* name) {
 }
 
 // The backend of the job open under the handle, or none.
-PrintBackend* jobBackend(uint16_t handle) { return handle != 0 && handle == openHandle ? printBackend() : nullptr; }
+hosts::PrintBackend* jobBackend(uint16_t handle) {
+    return handle != 0 && handle == openHandle ? hosts::printBackend() : nullptr;
+}
 
 }  // namespace
 
 uint16_t printerOpen(const char* deviceName) {
     openHandle = 0;
-    PrintBackend* const backend = printBackend();
+    hosts::PrintBackend* const backend = hosts::printBackend();
     if (!isPrinterName(deviceName) || !backend || !backend->open()) return 0;
     if (++lastHandle == 0) lastHandle = 1;
     openHandle = lastHandle;
@@ -33,22 +35,22 @@ uint16_t printerOpen(const char* deviceName) {
 }
 
 bool printerWrite(uint16_t handle, const uint8_t* bytes, uint32_t count) {
-    PrintBackend* const backend = jobBackend(handle);
+    hosts::PrintBackend* const backend = jobBackend(handle);
     return backend && backend->write(bytes, count);
 }
 
 bool printerClose(uint16_t handle) {
-    PrintBackend* const backend = jobBackend(handle);
+    hosts::PrintBackend* const backend = jobBackend(handle);
     if (!backend) return false;
     openHandle = 0;
     return backend->close();
 }
 
 void printerAbandon(uint16_t handle) {
-    PrintBackend* const backend = jobBackend(handle);
+    hosts::PrintBackend* const backend = jobBackend(handle);
     if (!backend) return;
     openHandle = 0;
     backend->abandon();
 }
 
-}  // namespace platform
+}  // namespace devices

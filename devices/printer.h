@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace devices {
 
 // Opens a job when the name is the printer's, "PRN" or "LPT1" as DOS took it; a handle, or 0 when the name is
 // no printer's or no job could be opened.
@@ -15,4 +15,4 @@ bool printerClose(uint16_t handle);
 // Gives up a job whose write failed: nothing of it is printed.
 void printerAbandon(uint16_t handle);
 
-}  // namespace platform
+}  // namespace devices

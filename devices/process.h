@@ -2,7 +2,7 @@
 // the window, the audio device and every other resource are given back on the way out.
 #pragma once
 
-namespace platform {
+namespace devices {
 
 struct ProcessEnd {
     int exitCode;
@@ -11,4 +11,4 @@ struct ProcessEnd {
 // DOS function 4Ch.
 [[noreturn]] inline void endProcess(int exitCode) { throw ProcessEnd{exitCode}; }
 
-}  // namespace platform
+}  // namespace devices

@@ -13,7 +13,7 @@
 #define DISKMAG_SCANOUT_AVX2 1
 #endif
 
-namespace platform {
+namespace devices {
 
 namespace {
 
@@ -154,7 +154,7 @@ void scanOutRows(const Vga& adapter, int first, int count, uint32_t* pixels, int
     graphicsRowsPlain(memory, count, pixels, pitch, colours);
 }
 
-void scanOut(const Vga& adapter, Frame& frame) {
+void scanOut(const Vga& adapter, hosts::Frame& frame) {
     frame.width = ScanOutWidth;
     frame.height = scanOutHeight(adapter);
     frame.pixels.resize(static_cast<size_t>(frame.width) * frame.height);
@@ -162,11 +162,11 @@ void scanOut(const Vga& adapter, Frame& frame) {
 }
 
 bool writeScreenshot(const std::string& path) {
-    Frame frame;
+    hosts::Frame frame;
     scanOut(vga(), frame);
-    return writePng(path, frame);
+    return hosts::writePng(path, frame);
 }
 
 void loadTextModeFont(const uint8_t* glyphs) { textModeGlyphs = glyphs ? glyphs : textModeFont.data(); }
 
-}  // namespace platform
+}  // namespace devices

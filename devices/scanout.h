@@ -11,24 +11,24 @@
 #include "hosts/media/png_writer.h"
 #include "hosts/screen_geometry.h"
 
-namespace platform {
+namespace devices {
 
-inline constexpr int ScanOutWidth = ScreenWidth;
+inline constexpr int ScanOutWidth = hosts::ScreenWidth;
 
 // A 6-bit DAC component as an 8-bit intensity, rounded.
 constexpr uint8_t dacTo8Bit(uint8_t v) { return static_cast<uint8_t>((v * 255 + 31) / 63); }
 
 // A 16-colour screen picture for the PNG encoder: 640 x 480 at 4 bits an index, its colours the DAC's 6-bit
 // levels (red, green, blue a colour) as the scan-out shows them. The indices, one a pixel, are left to fill.
-inline PngImage indexedScreenPicture(const std::array<uint8_t, 48>& levels) {
-    PngImage image;
-    image.width = ScreenWidth;
-    image.height = ScreenHeight;
-    image.colours = PngImage::Colours::Indexed;
+inline hosts::PngImage indexedScreenPicture(const std::array<uint8_t, 48>& levels) {
+    hosts::PngImage image;
+    image.width = hosts::ScreenWidth;
+    image.height = hosts::ScreenHeight;
+    image.colours = hosts::PngImage::Colours::Indexed;
     image.bitDepth = 4;
     for (size_t i = 0; i < levels.size(); i += 3)
         image.palette.push_back({dacTo8Bit(levels[i]), dacTo8Bit(levels[i + 1]), dacTo8Bit(levels[i + 2])});
-    image.samples.resize(static_cast<size_t>(ScreenWidth) * ScreenHeight);
+    image.samples.resize(static_cast<size_t>(hosts::ScreenWidth) * hosts::ScreenHeight);
     return image;
 }
 
@@ -43,7 +43,7 @@ int scanOutHeight(const Vga& adapter);
 void scanOutRows(const Vga& adapter, int first, int count, uint32_t* pixels, int pitch,
                  ScanOutPath path = bestScanOutPath());
 // The whole picture.
-void scanOut(const Vga& adapter, Frame& frame);
+void scanOut(const Vga& adapter, hosts::Frame& frame);
 
 // The adapter's own text-mode font: 256 glyphs of 16 rows, one byte a row.
 extern const std::array<uint8_t, 4096> textModeFont;
@@ -55,4 +55,4 @@ void loadTextModeFont(const uint8_t* glyphs);
 // The adapter's current scan-out, written as a PNG; false when the file cannot be written.
 bool writeScreenshot(const std::string& path);
 
-}  // namespace platform
+}  // namespace devices

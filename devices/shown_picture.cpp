@@ -5,7 +5,7 @@
 
 #include "devices/scanout.h"
 
-namespace platform {
+namespace devices {
 
 bool ShownPicture::rowDiffers(const Vga& adapter, int y) {
     if (adapter.rowChange(y) <= change_) return false;
@@ -46,4 +46,4 @@ bool ShownPicture::update(const Vga& adapter, const std::function<void(int first
     return any;
 }
 
-}  // namespace platform
+}  // namespace devices

@@ -9,7 +9,7 @@
 
 #include "devices/vga.h"
 
-namespace platform {
+namespace devices {
 
 class ShownPicture {
 public:
@@ -32,4 +32,4 @@ private:
     std::vector<uint32_t> memory_ = std::vector<uint32_t>(GraphicsRows * GraphicsRowBytes);  // graphics rows shown
 };
 
-}  // namespace platform
+}  // namespace devices

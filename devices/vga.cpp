@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace devices {
 
 namespace {
 
@@ -115,4 +115,4 @@ Vga& vga() {
     return adapter;
 }
 
-}  // namespace platform
+}  // namespace devices

@@ -8,7 +8,7 @@
 #include <cassert>
 #include <cstdint>
 
-namespace platform {
+namespace devices {
 
 inline constexpr uint8_t TextMode80x25 = 0x03;
 inline constexpr uint8_t Graphics640x480 = 0x12;
@@ -97,4 +97,4 @@ private:
 // The one adapter of the machine.
 Vga& vga();
 
-}  // namespace platform
+}  // namespace devices

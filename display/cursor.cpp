@@ -20,7 +20,7 @@ uint8_t& saved(int plane, int row, int byte) { return viewerState.cursorSaveUnde
 
 void restoreBlock() {
     auto& s = viewerState;
-    auto& vga = platform::vga();
+    auto& vga = devices::vga();
     forEachWritePlane([&](int p) {
         for (int r = 0; r < 16; ++r) {
             vga.write(s.cursorScreenOffset + ScreenRowBytes * r, saved(p, r, 0));
@@ -31,7 +31,7 @@ void restoreBlock() {
 
 void saveBlock(uint16_t offset) {
     auto& s = viewerState;
-    auto& vga = platform::vga();
+    auto& vga = devices::vga();
     for (s.planeRotor = 0; s.planeRotor < 4; ++s.planeRotor) {
         vga.setReadMap(s.planeRotor);
         for (int r = 0; r < 16; ++r) {
@@ -44,7 +44,7 @@ void saveBlock(uint16_t offset) {
 
 void drawBlock() {
     auto& s = viewerState;
-    auto& vga = platform::vga();
+    auto& vga = devices::vga();
     const auto& image = s.cursorImage[s.cursorShift];
     const auto& mask = s.cursorMask[s.cursorShift];
     const bool cutAtRightEdge = s.mouseX > RightmostFullX;

@@ -6,16 +6,16 @@
 
 namespace display {
 
-void setPaletteRegisters() { platform::vga().setPaletteRegisters(viewerState.paletteRegisterTable); }
+void setPaletteRegisters() { devices::vga().setPaletteRegisters(viewerState.paletteRegisterTable); }
 
 void loadDacPalette() {
-    auto& vga = platform::vga();
+    auto& vga = devices::vga();
     vga.setDacWriteIndex(0);
     for (uint8_t component : viewerState.currentPalette) vga.writeDacData(component);
 }
 
 void setUpScreen() {
-    platform::vga().setMode(platform::Graphics640x480);
+    devices::vga().setMode(devices::Graphics640x480);
     setPaletteRegisters();
     loadDacPalette();
 }
@@ -43,7 +43,7 @@ void nextPalette() {
 
 void drawBackground() {
     auto& s = viewerState;
-    auto& vga = platform::vga();
+    auto& vga = devices::vga();
     forEachWritePlane([&](int plane) { vga.writeBlock(0, s.backgroundPicture + plane * PlaneBytes, PlaneBytes); });
 }
 

@@ -26,7 +26,7 @@ void forEachWritePlane(Write write) {
     auto& rotor = viewerState.planeRotor;
     rotor = 0x11;
     for (int plane = 0; plane < 4; ++plane) {
-        platform::vga().setMapMask(rotor & 0x0F);
+        devices::vga().setMapMask(rotor & 0x0F);
         write(plane);
         rotor = static_cast<uint8_t>(rotor << 1 | rotor >> 7);
     }

@@ -33,7 +33,7 @@ void countLines() {
 }
 
 std::optional<uint32_t> findLineStart() {
-    const auto start = platform::lineStart(currentText(), viewerState.renderLine);
+    const auto start = hosts::lineStart(currentText(), viewerState.renderLine);
     if (!start) return std::nullopt;
     return static_cast<uint32_t>(*start);
 }
@@ -49,16 +49,15 @@ void drawGlyph(uint8_t code, uint32_t place) {
 void rasteriseLine(uint32_t slot) {
     auto& s = viewerState;
     clearSlot(slot);
-    const platform::WindowLine line = platform::windowLine(currentText(), s.renderLine);
-    for (int column = 0; column < platform::WindowColumns; ++column)
-        if (line.glyphs[column] != platform::NoGlyph)
-            drawGlyph(static_cast<uint8_t>(line.glyphs[column]), slot + column);
+    const hosts::WindowLine line = hosts::windowLine(currentText(), s.renderLine);
+    for (int column = 0; column < hosts::WindowColumns; ++column)
+        if (line.glyphs[column] != hosts::NoGlyph) drawGlyph(static_cast<uint8_t>(line.glyphs[column]), slot + column);
     s.renderColumn = static_cast<int16_t>(line.endColumn);
 }
 
 void renderWindowLines() {
     auto& s = viewerState;
-    for (uint32_t k = 0; k < platform::WindowLines; ++k) {
+    for (uint32_t k = 0; k < hosts::WindowLines; ++k) {
         s.renderColumn = 0;
         rasteriseLine(SlotBytes * k);
         ++s.renderLine;

@@ -129,7 +129,7 @@ __attribute__((target("avx2"))) bool composeRowAvx2(uint32_t* words, const uint8
 // rows are composed in one loop built for that path.
 template <bool (*Compose)(uint32_t*, const uint8_t*, const uint8_t*, uint8_t)>
 [[gnu::always_inline]] inline void composeWindow(uint32_t start) {
-    auto& vga = platform::vga();
+    auto& vga = devices::vga();
     const bool menu = viewerState.viewMode == ViewMode::Menu;
     uint32_t src = start % RingBytes;
     uint32_t dst = WindowScreenOffset;
@@ -138,8 +138,8 @@ template <bool (*Compose)(uint32_t*, const uint8_t*, const uint8_t*, uint8_t)>
         const uint8_t invert = (menu && y >= BandFirstRow && y <= BandLastRow) ? 0xFF : 0x00;
         if (Compose(vga.words(dst), &textRing[src], bg, invert)) vga.wordsChanged(dst);
         src = (src + SlotRowBytes) % RingBytes;
-        dst += platform::GraphicsRowBytes;
-        bg += platform::GraphicsRowBytes;
+        dst += devices::GraphicsRowBytes;
+        bg += devices::GraphicsRowBytes;
     }
 }
 
@@ -169,7 +169,7 @@ void blitWindow(uint32_t start, BlitPath path) {
 #endif
         composeWindowPlain(start);
     (void)path;
-    platform::vga().setMapMask(0x0E);  // as the second write of a row leaves it
+    devices::vga().setMapMask(0x0E);  // as the second write of a row leaves it
     showCursor();
 }
 

@@ -1,4 +1,4 @@
-// The text window (platform::TextWindow): composed from the text ring over plane 0 of the background
+// The text window (hosts::TextWindow): composed from the text ring over plane 0 of the background
 // picture, with the menu's selection band inverted, and the steps of a one-line scroll.
 #pragma once
 
@@ -8,8 +8,8 @@
 
 namespace display {
 
-using platform::SelectionBand;
-using platform::TextWindow;
+using hosts::SelectionBand;
+using hosts::TextWindow;
 
 // The byte of the window's top-left pixel in a plane of 80 bytes a row.
 inline constexpr uint32_t WindowScreenOffset = TextWindow.y0 * 80 + TextWindow.x0 / 8;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-namespace platform {
+namespace hosts {
 
 struct AudioFormat {
     uint32_t rate = 44100;  // frames per second
@@ -35,4 +35,4 @@ AudioBackend* audioBackend();
 // Installs a backend (or none), closing an output the one before still had open.
 void useAudioBackend(AudioBackend* backend);
 
-}  // namespace platform
+}  // namespace hosts

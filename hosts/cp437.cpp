@@ -3,7 +3,7 @@
 
 #include <array>
 
-namespace platform {
+namespace hosts {
 
 namespace {
 
@@ -70,4 +70,4 @@ std::string utf8FromCp437Text(std::span<const uint8_t> bytes) {
     return out;
 }
 
-}  // namespace platform
+}  // namespace hosts

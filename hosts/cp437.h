@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-namespace platform {
+namespace hosts {
 
 // The character the PC shows for the code; the control codes as their glyphs (0x0D is U+266A).
 char32_t unicodeFromCp437(uint8_t code);
@@ -20,4 +20,4 @@ std::string utf8FromCp437Glyphs(std::span<const uint8_t> bytes);
 std::string utf8FromCp437Text(std::span<const uint8_t> bytes);
 void appendUtf8(std::string& out, char32_t character);
 
-}  // namespace platform
+}  // namespace hosts

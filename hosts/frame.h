@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace platform {
+namespace hosts {
 
 struct Frame {
     int width = 0;
@@ -13,4 +13,4 @@ struct Frame {
     std::vector<uint32_t> pixels;  // 0x00RRGGBB, row after row
 };
 
-}  // namespace platform
+}  // namespace hosts

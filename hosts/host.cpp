@@ -8,7 +8,7 @@
 #include "hosts/music_backend.h"
 #include "hosts/print_backend.h"
 
-namespace platform {
+namespace hosts {
 
 namespace {
 std::atomic<Host*> currentHost = nullptr;
@@ -48,4 +48,4 @@ void useAudioBackend(AudioBackend* backend) {
     currentAudio = backend;
 }
 
-}  // namespace platform
+}  // namespace hosts

@@ -8,7 +8,7 @@
 
 #include "hosts/frame.h"
 
-namespace platform {
+namespace hosts {
 
 inline constexpr int RefreshHz = 60;
 
@@ -85,4 +85,4 @@ void setHost(Host* backend);
 // Wakes the host in force, if any; may be called from any thread while the host in force stays alive.
 void wakeHost();
 
-}  // namespace platform
+}  // namespace hosts

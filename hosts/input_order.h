@@ -9,7 +9,7 @@
 #include <deque>
 #include <vector>
 
-namespace platform {
+namespace hosts {
 
 // What an event is to the input order: a press of a key that the machine sees, a release, or neither.
 struct KeyEdge {
@@ -75,4 +75,4 @@ private:
     std::deque<Event> heldBack_;
 };
 
-}  // namespace platform
+}  // namespace hosts

@@ -9,7 +9,7 @@
 
 #include "hosts/audio_backend.h"
 
-namespace platform {
+namespace hosts {
 
 class Module {
 public:
@@ -45,4 +45,4 @@ public:
 MusicBackend& musicBackend();
 void useMusicBackend(MusicBackend* backend);
 
-}  // namespace platform
+}  // namespace hosts

@@ -7,7 +7,7 @@
 
 #include "hosts/window_text.h"
 
-namespace platform {
+namespace hosts {
 
 std::string bandUtterance(const ShownView& view) {
     if (view.bandEntry >= 0) {
@@ -64,4 +64,4 @@ std::vector<std::string> Narration::utterances(const ShownView& view) {
     return said;
 }
 
-}  // namespace platform
+}  // namespace hosts

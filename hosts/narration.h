@@ -8,7 +8,7 @@
 
 #include "hosts/view_mirror.h"
 
-namespace platform {
+namespace hosts {
 
 class Narration {
 public:
@@ -26,4 +26,4 @@ std::string bandUtterance(const ShownView& view);
 // characters said as one "picture"; "blank" when that leaves nothing.
 std::vector<std::string> linesUtterances(const ShownView& view, int first, int last);
 
-}  // namespace platform
+}  // namespace hosts

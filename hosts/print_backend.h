@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace hosts {
 
 class PrintBackend {
 public:
@@ -24,4 +24,4 @@ public:
 PrintBackend* printBackend();
 void usePrintBackend(PrintBackend* backend);
 
-}  // namespace platform
+}  // namespace hosts

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace platform {
+namespace hosts {
 
 inline constexpr int ScreenWidth = 640;
 inline constexpr int ScreenHeight = 480;
@@ -76,4 +76,4 @@ constexpr ScreenPoint screenPointAt(double x, double y, double left, double top,
     return {static_cast<int>((x - left) * ScreenWidth / width), static_cast<int>((y - top) * ScreenHeight / height)};
 }
 
-}  // namespace platform
+}  // namespace hosts

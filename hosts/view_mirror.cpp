@@ -1,7 +1,7 @@
 // The view mirror in force.
 #include "hosts/view_mirror.h"
 
-namespace platform {
+namespace hosts {
 
 namespace {
 ViewMirror noMirror;
@@ -14,4 +14,4 @@ bool viewMirrored() { return currentMirror != &noMirror; }
 
 void useViewMirror(ViewMirror* mirror) { currentMirror = mirror ? mirror : &noMirror; }
 
-}  // namespace platform
+}  // namespace hosts

@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-namespace platform {
+namespace hosts {
 
 // The six commands of the bar, in the order of their buttons and of their keys F1 to F6.
 inline constexpr std::array<std::string_view, 6> CommandNames = {"MAIN", "MUSIC", "PALETTE CHANGE",
@@ -42,4 +42,4 @@ bool viewMirrored();
 // Installs a mirror; nullptr goes back to the default.
 void useViewMirror(ViewMirror* mirror);
 
-}  // namespace platform
+}  // namespace hosts

@@ -3,7 +3,7 @@
 
 #include "hosts/cp437.h"
 
-namespace platform {
+namespace hosts {
 
 namespace {
 
@@ -91,4 +91,4 @@ bool isPictureLine(std::span<const uint8_t> text, int line) {
     return pieces * 2 > glyphs;
 }
 
-}  // namespace platform
+}  // namespace hosts

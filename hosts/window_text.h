@@ -13,7 +13,7 @@
 
 #include "hosts/screen_geometry.h"
 
-namespace platform {
+namespace hosts {
 
 inline constexpr int TabColumns = 8;
 inline constexpr int16_t NoGlyph = -1;
@@ -39,4 +39,4 @@ std::string windowLineLabel(std::span<const uint8_t> text, int line);
 // Most of the line's glyphs are box-drawing or block pieces: a picture drawn in characters, not words.
 bool isPictureLine(std::span<const uint8_t> text, int line);
 
-}  // namespace platform
+}  // namespace hosts

@@ -103,17 +103,17 @@ Picture readPicture(const std::string& path) {
 
 // The palette's see-through entries go into its transparency list, up to the last of them.
 void writePicture(const std::string& path, const Picture& picture) {
-    platform::PngImage image;
+    hosts::PngImage image;
     image.width = picture.width;
     image.height = picture.height;
-    image.colours = platform::PngImage::Colours::Indexed;
+    image.colours = hosts::PngImage::Colours::Indexed;
     for (const Rgba& colour : picture.palette) {
         image.palette.push_back({colour.r, colour.g, colour.b});
         image.paletteAlpha.push_back(colour.a);
     }
     while (!image.paletteAlpha.empty() && image.paletteAlpha.back() == 255) image.paletteAlpha.pop_back();
     image.samples = picture.pixels;
-    if (!platform::writePng(path, image)) throw std::runtime_error(path + ": cannot be written");
+    if (!hosts::writePng(path, image)) throw std::runtime_error(path + ": cannot be written");
 }
 
 Picture cutIcon(const Picture& source, Square square, int size) {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 
-namespace music {
+namespace soundkit {
 
 namespace {
 
@@ -92,4 +92,4 @@ EffectiveOutput effectiveOutput(const SoundConfig& config) {
     return out;
 }
 
-}  // namespace music
+}  // namespace soundkit

@@ -8,7 +8,7 @@
 
 #include "soundkit/sound_kit.h"
 
-namespace music {
+namespace soundkit {
 
 // Output mode bits.
 inline constexpr uint16_t ModeMono = 1;
@@ -71,4 +71,4 @@ EffectiveOutput effectiveOutput(const SoundConfig& config);
 // its sample size and channel count.
 uint16_t nearestOutputMode(uint16_t wished, std::span<const uint16_t> offered);
 
-}  // namespace music
+}  // namespace soundkit

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-namespace music {
+namespace soundkit {
 
 namespace {
 
@@ -111,4 +111,4 @@ SoundError checkModule(std::span<const uint8_t> bytes, Player player) {
     return player == Player::Mod ? checkModModule(bytes) : checkS3mModule(bytes);
 }
 
-}  // namespace music
+}  // namespace soundkit

@@ -8,7 +8,7 @@
 #include "soundkit/sound_errors.h"
 #include "soundkit/sound_kit.h"
 
-namespace music {
+namespace soundkit {
 
 // Ok; InvalidModuleFile when the bytes are not of the player's format; UnexpectedEndOfFile when they end
 // before everything the header promises.
@@ -20,4 +20,4 @@ SoundError checkS3mModule(std::span<const uint8_t> bytes);
 // The channel count a MOD tag stands for, 0 for a tag of no known MOD format.
 int modChannelsOfTag(const uint8_t* tag);
 
-}  // namespace music
+}  // namespace soundkit

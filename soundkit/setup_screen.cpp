@@ -18,22 +18,22 @@
 #include "soundkit/device_table.h"
 #include "textscreen/text_screen.h"
 
-namespace music {
+namespace soundkit {
 
 namespace {
 
-using text::attribute;
+using textscreen::attribute;
 
-constexpr uint8_t Ground = attribute(text::LightGrey, text::Blue);
-constexpr uint8_t TitleColour = attribute(text::White, text::Blue);
-constexpr uint8_t HelpColour = attribute(text::LightCyan, text::Blue);
-constexpr text::BoxColours Colours = {
-    attribute(text::LightCyan, text::Blue),   // frame
-    attribute(text::Yellow, text::Blue),      // title
-    attribute(text::White, text::Blue),       // body
-    attribute(text::Blue, text::LightGrey),   // bar
-    attribute(text::Black, text::LightGrey),  // field
-    attribute(text::DarkGrey, text::Black),   // shadow
+constexpr uint8_t Ground = attribute(textscreen::LightGrey, textscreen::Blue);
+constexpr uint8_t TitleColour = attribute(textscreen::White, textscreen::Blue);
+constexpr uint8_t HelpColour = attribute(textscreen::LightCyan, textscreen::Blue);
+constexpr textscreen::BoxColours Colours = {
+    attribute(textscreen::LightCyan, textscreen::Blue),   // frame
+    attribute(textscreen::Yellow, textscreen::Blue),      // title
+    attribute(textscreen::White, textscreen::Blue),       // body
+    attribute(textscreen::Blue, textscreen::LightGrey),   // bar
+    attribute(textscreen::Black, textscreen::LightGrey),  // field
+    attribute(textscreen::DarkGrey, textscreen::Black),   // shadow
 };
 constexpr int TitleRow = 1;
 constexpr int HelpRow = 23;
@@ -52,21 +52,21 @@ constexpr const char* Other = "Other";
 struct Keys {
     void (*shutDown)();
 
-    platform::BiosKey read() const {
+    devices::BiosKey read() const {
         for (;;) {
-            if (platform::host().closeRequested()) {
+            if (hosts::host().closeRequested()) {
                 shutDown();
-                platform::endProcess(0);
+                devices::endProcess(0);
             }
-            if (platform::biosKeyAvailable()) return platform::biosReadKey();
-            platform::host().restUntilInput();  // a key repeated is a keystroke of its own here
-            platform::host().waitInput();
+            if (devices::biosKeyAvailable()) return devices::biosReadKey();
+            hosts::host().restUntilInput();  // a key repeated is a keystroke of its own here
+            hosts::host().waitInput();
         }
     }
 };
 
 void clearBand() {
-    text::fill(text::Rect{0, BandTop - 1, platform::TextColumns, BandBottom - BandTop + 3}, ' ', Ground);
+    textscreen::fill(textscreen::Rect{0, BandTop - 1, devices::TextColumns, BandBottom - BandTop + 3}, ' ', Ground);
 }
 
 // The index taken, or nothing on Esc.
@@ -74,12 +74,12 @@ std::optional<int> askList(const Keys& keys, const char* title, const std::vecto
     clearBand();
     const int last = static_cast<int>(items.size()) - 1;
     for (;;) {
-        text::drawList(title, items, selected, Colours, BandTop, BandBottom);
-        const platform::BiosKey key = keys.read();
+        textscreen::drawList(title, items, selected, Colours, BandTop, BandBottom);
+        const devices::BiosKey key = keys.read();
         if (key.character == Escape) return std::nullopt;
         if (key.character == Enter) return selected;
-        if (key.character == 0 && key.scancode == platform::KeyUp && selected > 0) --selected;
-        if (key.character == 0 && key.scancode == platform::KeyDown && selected < last) ++selected;
+        if (key.character == 0 && key.scancode == devices::KeyUp && selected > 0) --selected;
+        if (key.character == 0 && key.scancode == devices::KeyDown && selected < last) ++selected;
     }
 }
 
@@ -91,8 +91,8 @@ std::optional<uint32_t> askNumber(const Keys& keys, const char* title, int base,
     uint32_t value = 0;
     clearBand();
     for (;;) {
-        text::drawEntry(title, entered, digits + 1, Colours, BandTop, BandBottom);
-        const platform::BiosKey key = keys.read();
+        textscreen::drawEntry(title, entered, digits + 1, Colours, BandTop, BandBottom);
+        const devices::BiosKey key = keys.read();
         if (key.character == Escape) return std::nullopt;
         if (key.character == Enter && !entered.empty() && value >= lowest) return value;
         if (key.character == Backspace && !entered.empty()) {
@@ -100,7 +100,7 @@ std::optional<uint32_t> askNumber(const Keys& keys, const char* title, int base,
             value /= static_cast<uint32_t>(base);
             continue;
         }
-        const int digit = platform::digitValue(key.character, base);
+        const int digit = devices::digitValue(key.character, base);
         if (digit < 0 || static_cast<int>(entered.size()) >= digits) continue;
         const uint32_t longer = value * static_cast<uint32_t>(base) + static_cast<uint32_t>(digit);
         if (longer > highest) continue;
@@ -219,9 +219,9 @@ bool askOutputMode(const Keys& keys, SoundConfig& config, const SoundCard& card)
 
 int16_t runSetupScreen(SoundConfig& config, void (*shutDown)()) {
     const Keys keys{shutDown};
-    text::fill(text::Rect{0, 0, platform::TextColumns, platform::TextRows}, ' ', Ground);
-    text::writeCentred(TitleRow, SetupTitle, TitleColour);
-    text::writeCentred(HelpRow, SetupHelp, HelpColour);
+    textscreen::fill(textscreen::Rect{0, 0, devices::TextColumns, devices::TextRows}, ' ', Ground);
+    textscreen::writeCentred(TitleRow, SetupTitle, TitleColour);
+    textscreen::writeCentred(HelpRow, SetupHelp, HelpColour);
 
     if (!askCard(keys, config)) return 0;
     const SoundDevice& device = soundDevice(config.deviceNumber);
@@ -234,4 +234,4 @@ int16_t runSetupScreen(SoundConfig& config, void (*shutDown)()) {
     return 1;
 }
 
-}  // namespace music
+}  // namespace soundkit

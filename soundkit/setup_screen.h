@@ -6,7 +6,7 @@
 
 #include "soundkit/sound_kit.h"
 
-namespace music {
+namespace soundkit {
 
 inline constexpr const char* SetupTitle = "MIDAS Sound System v0.40a configuration";
 inline constexpr const char* SetupHelp = "Use arrows to select, Enter to confirm or Esc to cancel";
@@ -16,4 +16,4 @@ inline constexpr const char* SetupHelp = "Use arrows to select, Enter to confirm
 // window is closed meanwhile, `shutDown` runs and the process ends with exit code 0.
 int16_t runSetupScreen(SoundConfig& config, void (*shutDown)());
 
-}  // namespace music
+}  // namespace soundkit

@@ -8,7 +8,7 @@
 #include "devices/dos_files.h"
 #include "devices/files.h"
 
-namespace music {
+namespace soundkit {
 
 namespace {
 
@@ -64,31 +64,31 @@ SoundError parseConfig(std::span<const uint8_t> bytes, SoundConfig& config) {
 }
 
 SoundError readConfigFile(const char* fileName, SoundConfig& config) {
-    const std::string name = platform::resolveDosName(fileName);
+    const std::string name = devices::resolveDosName(fileName);
     int error = 0;
-    const int fd = platform::openRegularFile(name.c_str(), error);
+    const int fd = devices::openRegularFile(name.c_str(), error);
     if (fd < 0) return openForReadingError(error);
     ConfigBytes bytes{};
     SoundError result = SoundError::Ok;
     for (size_t i = 0; i < ConfigValueCount && result == SoundError::Ok; ++i) {
-        const long got = platform::readFile(fd, &bytes[2 * i], 2, error);
+        const long got = devices::readFile(fd, &bytes[2 * i], 2, error);
         if (got < 0)
             result = errorFromErrno(error, SoundError::UnableToReadFile);
         else if (got < 2)
             result = SoundError::UnexpectedEndOfFile;
     }
-    platform::closeFile(fd);
+    devices::closeFile(fd);
     if (result == SoundError::Ok) config = decodeConfig(bytes);
     return result;
 }
 
 SoundError writeConfigFile(const char* fileName, const SoundConfig& config) {
-    const std::string name = platform::resolveDosName(fileName);
+    const std::string name = devices::resolveDosName(fileName);
     const ConfigBytes bytes = encodeConfig(config);
-    const int error = platform::replaceFile(name.c_str(), bytes.data(), ConfigFileBytes);
+    const int error = devices::replaceFile(name.c_str(), bytes.data(), ConfigFileBytes);
     if (error == 0) return SoundError::Ok;
     if (error == ENOENT) return SoundError::InvalidPath;
     return errorFromErrno(error, SoundError::UnableToWriteFile);
 }
 
-}  // namespace music
+}  // namespace soundkit

@@ -10,7 +10,7 @@
 #include "soundkit/sound_errors.h"
 #include "soundkit/sound_kit.h"
 
-namespace music {
+namespace soundkit {
 
 inline constexpr size_t ConfigValueCount = 7;
 inline constexpr size_t ConfigFileBytes = ConfigValueCount * 2;
@@ -29,4 +29,4 @@ SoundError parseConfig(std::span<const uint8_t> bytes, SoundConfig& config);
 SoundError readConfigFile(const char* fileName, SoundConfig& config);
 SoundError writeConfigFile(const char* fileName, const SoundConfig& config);
 
-}  // namespace music
+}  // namespace soundkit

@@ -6,7 +6,7 @@
 
 #include "devices/files.h"
 
-namespace music {
+namespace soundkit {
 
 namespace {
 
@@ -90,8 +90,8 @@ SoundError errorFromErrno(int errnoValue, SoundError fallback) {
 }
 
 SoundError openForReadingError(int error) {
-    return error == platform::NotRegularFile ? SoundError::UnableToReadFile
-                                             : errorFromErrno(error, SoundError::UnableToOpenFile);
+    return error == devices::NotRegularFile ? SoundError::UnableToReadFile
+                                            : errorFromErrno(error, SoundError::UnableToOpenFile);
 }
 
-}  // namespace music
+}  // namespace soundkit

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace music {
+namespace soundkit {
 
 enum class SoundError : int {
     Ok = 0,
@@ -55,8 +55,8 @@ const char* soundErrorText(SoundError error);
 // closer match.
 SoundError errorFromErrno(int errnoValue, SoundError fallback);
 
-// What a failed platform::openRegularFile meant to the kit: a name that is no plain file (a FIFO, a device)
+// What a failed devices::openRegularFile meant to the kit: a name that is no plain file (a FIFO, a device)
 // reads as a folder does, "Unable to read file".
 SoundError openForReadingError(int error);
 
-}  // namespace music
+}  // namespace soundkit

@@ -22,7 +22,7 @@
 #include "soundkit/sound_config.h"
 #include "soundkit/sound_errors.h"
 
-namespace music {
+namespace soundkit {
 
 SoundConfig soundConfig;
 
@@ -34,8 +34,8 @@ constexpr size_t LargestModuleBytes = 32u << 20;
 struct Kit {
     bool initialised = false;
     int16_t device = -1;
-    std::unique_ptr<platform::Mixer> mixer;  // while the output is open
-    std::map<ModuleHandle, std::unique_ptr<platform::Module>> modules;
+    std::unique_ptr<hosts::Mixer> mixer;  // while the output is open
+    std::map<ModuleHandle, std::unique_ptr<hosts::Module>> modules;
     ModuleHandle playing = 0;
     ModuleHandle nextHandle = 1;
 };
@@ -47,10 +47,10 @@ SoundError shutDown() {
     SoundError result = SoundError::Ok;
     if (kit.mixer) {
         {
-            platform::AudioOutputLock lock;
+            devices::AudioOutputLock lock;
             kit.mixer->stop();
         }
-        if (!platform::closeAudioOutput()) result = SoundError::UnableToWriteFile;
+        if (!devices::closeAudioOutput()) result = SoundError::UnableToWriteFile;
         kit.mixer.reset();
     }
     kit.playing = 0;
@@ -73,22 +73,22 @@ SoundError shutDown() {
 
 void shutDownForExit() { shutDown(); }
 
-int16_t detectDevice() { return platform::audioOutputAvailable() ? SoundBlasterDevice : NoSoundDevice; }
+int16_t detectDevice() { return devices::audioOutputAvailable() ? SoundBlasterDevice : NoSoundDevice; }
 
 // The whole file, or the error that kept it from being read.
 SoundError readWholeFile(const char* fileName, std::vector<uint8_t>& bytes) {
-    const std::string name = platform::resolveDosName(fileName);
+    const std::string name = devices::resolveDosName(fileName);
     int error = 0;
-    const int fd = platform::openRegularFile(name.c_str(), error);
+    const int fd = devices::openRegularFile(name.c_str(), error);
     if (fd < 0) return openForReadingError(error);
-    const platform::WholeRead read = platform::readWholeFile(fd, bytes, LargestModuleBytes, error);
-    platform::closeFile(fd);
-    if (read == platform::WholeRead::Failed) return errorFromErrno(error, SoundError::UnableToReadFile);
-    if (read == platform::WholeRead::TooLarge) return SoundError::OutOfConventionalMemory;
+    const devices::WholeRead read = devices::readWholeFile(fd, bytes, LargestModuleBytes, error);
+    devices::closeFile(fd);
+    if (read == devices::WholeRead::Failed) return errorFromErrno(error, SoundError::UnableToReadFile);
+    if (read == devices::WholeRead::TooLarge) return SoundError::OutOfConventionalMemory;
     return SoundError::Ok;
 }
 
-platform::Module& moduleOf(ModuleHandle module) {
+hosts::Module& moduleOf(ModuleHandle module) {
     const auto found = kit.modules.find(module);
     if (found == kit.modules.end()) fail(SoundError::InvalidArguments);
     return *found->second;
@@ -114,7 +114,7 @@ void soundLoadConfig(const char* fileName) {
 }
 
 int16_t soundConfigure() {
-    platform::vga().setMode(platform::TextMode80x25);
+    devices::vga().setMode(devices::TextMode80x25);
     soundConfig.deviceNumber = detectDevice();
     return runSetupScreen(soundConfig, &shutDownForExit);
 }
@@ -134,14 +134,14 @@ void soundInit() {
     kit.initialised = true;
     if (!soundDevice(output.device).playsSound) return;
 
-    const platform::AudioFormat format{output.mixingRate, output.bits, output.channels};
+    const hosts::AudioFormat format{output.mixingRate, output.bits, output.channels};
     try {
-        kit.mixer = platform::musicBackend().newMixer(format);
+        kit.mixer = hosts::musicBackend().newMixer(format);
     } catch (const std::bad_alloc&) {
         fail(SoundError::OutOfConventionalMemory);
     }
-    platform::Mixer* mixer = kit.mixer.get();
-    if (!platform::openAudioOutput(format, [mixer](uint8_t* stream, int bytes) { mixer->fill(stream, bytes); })) {
+    hosts::Mixer* mixer = kit.mixer.get();
+    if (!devices::openAudioOutput(format, [mixer](uint8_t* stream, int bytes) { mixer->fill(stream, bytes); })) {
         kit.mixer.reset();
         fail(SoundError::HardwareFailure);
     }
@@ -150,14 +150,14 @@ void soundInit() {
 namespace {
 
 // The module of the file, loaded as soundLoadModule loads it, or the error that stopped it.
-SoundError loadModuleFile(const char* fileName, Player player, std::unique_ptr<platform::Module>& module) {
+SoundError loadModuleFile(const char* fileName, Player player, std::unique_ptr<hosts::Module>& module) {
     try {
         std::vector<uint8_t> bytes;
         const SoundError read = readWholeFile(fileName, bytes);
         if (read != SoundError::Ok) return read;
         const SoundError checked = checkModule(bytes, player);
         if (checked != SoundError::Ok) return checked;
-        module = platform::musicBackend().newModule();
+        module = hosts::musicBackend().newModule();
         if (!module) return SoundError::OutOfConventionalMemory;
         if (!module->load(bytes)) return SoundError::InvalidModuleFile;
     } catch (const std::bad_alloc&) {
@@ -169,12 +169,12 @@ SoundError loadModuleFile(const char* fileName, Player player, std::unique_ptr<p
 }  // namespace
 
 SoundError soundCheckModule(const char* fileName, Player player) {
-    std::unique_ptr<platform::Module> module;
+    std::unique_ptr<hosts::Module> module;
     return loadModuleFile(fileName, player, module);
 }
 
 ModuleHandle soundLoadModule(const char* fileName, Player player, void (*)()) {
-    std::unique_ptr<platform::Module> module;
+    std::unique_ptr<hosts::Module> module;
     const SoundError loaded = loadModuleFile(fileName, player, module);
     if (loaded != SoundError::Ok) fail(loaded);
     // Loaded and checked in full: only now may the output's thread come to see it.
@@ -184,30 +184,30 @@ ModuleHandle soundLoadModule(const char* fileName, Player player, void (*)()) {
 }
 
 void soundPlayModule(ModuleHandle module, int) {
-    platform::Module& player = moduleOf(module);
+    hosts::Module& player = moduleOf(module);
     if (!kit.initialised) fail(SoundError::ChannelsNotOpen);
     kit.playing = module;
     if (!kit.mixer) return;  // no card: the tune is silent
     bool started = false;
     {
-        platform::AudioOutputLock lock;
+        devices::AudioOutputLock lock;
         started = kit.mixer->start(player);
     }
     if (!started) fail(SoundError::HardwareFailure);
 }
 
 void soundStopModule(ModuleHandle module) {
-    platform::Module& player = moduleOf(module);
+    hosts::Module& player = moduleOf(module);
     if (kit.playing == module) kit.playing = 0;
     if (!kit.mixer || !kit.mixer->isPlaying(player)) return;
-    platform::AudioOutputLock lock;
+    devices::AudioOutputLock lock;
     kit.mixer->stop();
 }
 
 void soundFreeModule(ModuleHandle module) {
-    platform::Module& player = moduleOf(module);
+    hosts::Module& player = moduleOf(module);
     if (kit.mixer && kit.mixer->isPlaying(player)) {
-        platform::AudioOutputLock lock;
+        devices::AudioOutputLock lock;
         kit.mixer->stop();
     }
     if (kit.playing == module) kit.playing = 0;
@@ -220,12 +220,12 @@ void soundClose() {
 }
 
 void soundFatalExit(const char* message) {
-    platform::vga().setMode(platform::TextMode80x25);
+    devices::vga().setMode(devices::TextMode80x25);
     std::fwrite(message, 1, std::char_traits<char>::length(message), stdout);
     std::fwrite("\r\n", 1, 2, stdout);
     std::fflush(stdout);
     shutDown();  // gives the audio device back; its own failure can be told no more
-    platform::endProcess(1);
+    devices::endProcess(1);
 }
 
-}  // namespace music
+}  // namespace soundkit

@@ -8,7 +8,7 @@
 
 #include "soundkit/sound_errors.h"
 
-namespace music {
+namespace soundkit {
 
 struct SoundConfig {
     int16_t deviceNumber = -1;  // 0-4 in the device table, -1 detect
@@ -43,4 +43,4 @@ void soundFreeModule(ModuleHandle module);
 void soundClose();
 [[noreturn]] void soundFatalExit(const char* message);
 
-}  // namespace music
+}  // namespace soundkit

@@ -13,7 +13,7 @@ inline constexpr int ArticleNameBytes = 12;
 inline constexpr int MenuTextBytes = 2048;
 inline constexpr int MenuLineTableEntries = 85;
 // The menu's band shows the line this many below the window's top line: the line table's entry t is line t + 11.
-inline constexpr int BandOffset = platform::BandLine;
+inline constexpr int BandOffset = hosts::BandLine;
 inline constexpr uint16_t NoArticle = 0xFFFF;
 inline constexpr int MaxArticleBytes = 9999;
 inline constexpr uint8_t TextStoreEndMark = 0x1A;

@@ -46,7 +46,7 @@ struct ViewerState {
     uint8_t mainRequested = 0;
     uint8_t quitRequested = 0;
     uint8_t tuneIndex = 0;
-    platform::InterruptVector savedKeyboardVector = 0;
+    devices::InterruptVector savedKeyboardVector = 0;
     std::array<uint8_t, display::GlyphCount* display::GlyphBytes> glyphFont = builtin::glyphFont;
     uint16_t paletteCursor = 0;  // index of the paletteCycle entry in force
     std::array<uint16_t, 4> paletteCycle = {PaletteARef, PaletteBRef, PaletteCRef, PaletteCycleEnd};

@@ -12,10 +12,10 @@
 
 namespace {
 
-using platform::Vga;
+using devices::Vga;
 
 // The rows whose change is newer than the count given.
-std::vector<int> rowsChangedSince(const Vga& vga, uint64_t count, int rows = platform::GraphicsRows) {
+std::vector<int> rowsChangedSince(const Vga& vga, uint64_t count, int rows = devices::GraphicsRows) {
     std::vector<int> changed;
     for (int y = 0; y < rows; ++y)
         if (vga.rowChange(y) > count) changed.push_back(y);
@@ -25,7 +25,7 @@ std::vector<int> rowsChangedSince(const Vga& vga, uint64_t count, int rows = pla
 class AdapterChanges : public ::testing::Test {
 protected:
     void SetUp() override {
-        vga.setMode(platform::Graphics640x480);
+        vga.setMode(devices::Graphics640x480);
         start = vga.changeCount();
     }
     Vga vga;
@@ -91,7 +91,7 @@ TEST_F(AdapterChanges, AColourChangeChangesEveryRowAndTheSameColourNothing) {
     EXPECT_EQ(vga.changeCount(), start);
     vga.setDacWriteIndex(1);
     vga.writeDacData(63);
-    EXPECT_EQ(rowsChangedSince(vga, start).size(), static_cast<size_t>(platform::GraphicsRows));
+    EXPECT_EQ(rowsChangedSince(vga, start).size(), static_cast<size_t>(devices::GraphicsRows));
 }
 
 TEST(AdapterTextChanges, ACellChangesItsSixteenRows) {
@@ -108,9 +108,9 @@ TEST(AdapterTextChanges, ACellChangesItsSixteenRows) {
 // Random display memory and colours: the wide scan-out gives the plain one's pixels, for any run of rows
 // into a buffer wider than the picture.
 TEST(ScanOutPaths, TheWideWayGivesThePlainWaysPixels) {
-    if (platform::bestScanOutPath() == platform::ScanOutPath::Plain) GTEST_SKIP() << "this processor has no AVX2";
+    if (devices::bestScanOutPath() == devices::ScanOutPath::Plain) GTEST_SKIP() << "this processor has no AVX2";
     Vga vga;
-    vga.setMode(platform::Graphics640x480);
+    vga.setMode(devices::Graphics640x480);
     std::mt19937 random(5);
     std::vector<uint8_t> bytes(480 * 80);
     for (const uint8_t planes : std::initializer_list<uint8_t>{0x01, 0x02, 0x04, 0x08}) {
@@ -126,8 +126,8 @@ TEST(ScanOutPaths, TheWideWayGivesThePlainWaysPixels) {
     constexpr int Pitch = 700;
     for (const auto& [first, count] : {std::pair{0, 480}, std::pair{17, 1}, std::pair{200, 33}}) {
         std::vector<uint32_t> plain(Pitch * count, 0xDEADBEEF), wide(Pitch * count, 0xDEADBEEF);
-        platform::scanOutRows(vga, first, count, plain.data(), Pitch, platform::ScanOutPath::Plain);
-        platform::scanOutRows(vga, first, count, wide.data(), Pitch, platform::ScanOutPath::Avx2);
+        devices::scanOutRows(vga, first, count, plain.data(), Pitch, devices::ScanOutPath::Plain);
+        devices::scanOutRows(vga, first, count, wide.data(), Pitch, devices::ScanOutPath::Avx2);
         EXPECT_EQ(plain, wide) << first;
     }
 }
@@ -135,20 +135,20 @@ TEST(ScanOutPaths, TheWideWayGivesThePlainWaysPixels) {
 // A row of pixels, colour by colour through the planes, as the monitor shows it.
 TEST(ScanOutPaths, EveryColourIndexShowsItsColour) {
     Vga vga;
-    vga.setMode(platform::Graphics640x480);
+    vga.setMode(devices::Graphics640x480);
     for (int plane = 0; plane < 4; ++plane) {
         vga.setMapMask(static_cast<uint8_t>(1 << plane));
         for (uint32_t x = 0; x < 640; ++x)
             if (((x % 16) >> plane) & 1)
                 vga.write(x / 8, static_cast<uint8_t>(vga.planeByte(plane, x / 8) | 0x80 >> (x % 8)));
     }
-    for (platform::ScanOutPath path : {platform::ScanOutPath::Plain, platform::bestScanOutPath()}) {
+    for (devices::ScanOutPath path : {devices::ScanOutPath::Plain, devices::bestScanOutPath()}) {
         std::vector<uint32_t> row(640);
-        platform::scanOutRows(vga, 0, 1, row.data(), 640, path);
+        devices::scanOutRows(vga, 0, 1, row.data(), 640, path);
         for (int x = 0; x < 640; ++x) {
             const uint8_t* c = vga.dacColour(vga.paletteRegister(x % 16));
             const uint32_t expected =
-                uint32_t{platform::dacTo8Bit(c[0])} << 16 | platform::dacTo8Bit(c[1]) << 8 | platform::dacTo8Bit(c[2]);
+                uint32_t{devices::dacTo8Bit(c[0])} << 16 | devices::dacTo8Bit(c[1]) << 8 | devices::dacTo8Bit(c[2]);
             ASSERT_EQ(row[x], expected) << x;
         }
     }
@@ -160,7 +160,7 @@ TEST(ScanOutPaths, EveryColourIndexShowsItsColour) {
 class Presenter : public ::testing::Test {
 protected:
     void SetUp() override {
-        vga.setMode(platform::Graphics640x480);
+        vga.setMode(devices::Graphics640x480);
         shown.update(vga, [](int, int) {});
     }
     std::vector<std::pair<int, int>> update() {
@@ -169,16 +169,16 @@ protected:
         return runs;
     }
     Vga vga;
-    platform::ShownPicture shown{vga};
+    devices::ShownPicture shown{vga};
 };
 
 TEST(PresenterStart, ThePowerOnScreenIsNoPictureAndTheFirstOneIsWhole) {
     Vga vga;
-    platform::ShownPicture shown(vga);
+    devices::ShownPicture shown(vga);
     int calls = 0;
     EXPECT_FALSE(shown.update(vga, [&calls](int, int) { ++calls; }));
     EXPECT_EQ(shown.height(), 0);
-    vga.setMode(platform::Graphics640x480);
+    vga.setMode(devices::Graphics640x480);
     std::vector<std::pair<int, int>> runs;
     EXPECT_TRUE(shown.update(vga, [&runs](int first, int count) { runs.emplace_back(first, count); }));
     EXPECT_EQ(runs, (std::vector<std::pair<int, int>>{{0, 480}}));
@@ -205,7 +205,7 @@ TEST_F(Presenter, NewColoursOrANewModeRedrawTheWholePicture) {
     vga.setDacWriteIndex(0);
     vga.writeDacData(9);
     EXPECT_EQ(update(), (std::vector<std::pair<int, int>>{{0, 480}}));
-    vga.setMode(platform::TextMode80x25);
+    vga.setMode(devices::TextMode80x25);
     EXPECT_EQ(update(), (std::vector<std::pair<int, int>>{{0, 400}}));
     vga.putText(0, 24, 'x', 0x07);
     EXPECT_EQ(update(), (std::vector<std::pair<int, int>>{{384, 16}}));

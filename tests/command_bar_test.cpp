@@ -15,7 +15,7 @@ using namespace testing_support;
 
 display::DacPalette dacNow() {
     display::DacPalette p;
-    for (int i = 0; i < 48; ++i) p[i] = platform::vga().dacColour(i / 3)[i % 3];
+    for (int i = 0; i < 48; ++i) p[i] = devices::vga().dacColour(i / 3)[i % 3];
     return p;
 }
 

@@ -22,7 +22,7 @@ namespace {
 using namespace testing_support;
 
 void referenceBlitWindow(uint32_t start) {
-    auto& vga = platform::vga();
+    auto& vga = devices::vga();
     const bool menu = viewerState.viewMode == ViewMode::Menu;
     uint32_t src = start % display::RingBytes;
     uint32_t dst = display::WindowScreenOffset;
@@ -63,28 +63,28 @@ protected:
 
 TEST_P(Compositor, WritesWhatTheTwoPlaneWritesWroteAtEveryRingStart) {
     viewerState.cursorState = CursorState::Absent;
-    const platform::Vga before = platform::vga();
+    const devices::Vga before = devices::vga();
     for (uint32_t start = 0; start < display::RingBytes; start += display::SlotRowBytes) {
         SCOPED_TRACE(start);
-        platform::vga() = before;
+        devices::vga() = before;
         referenceBlitWindow(start);
-        const platform::Vga expected = platform::vga();
-        platform::vga() = before;
+        const devices::Vga expected = devices::vga();
+        devices::vga() = before;
         display::blitWindow(start, path());
-        ASSERT_EQ(std::memcmp(platform::vga().memory(), expected.memory(), platform::VgaPlaneBytes * sizeof(uint32_t)),
+        ASSERT_EQ(std::memcmp(devices::vga().memory(), expected.memory(), devices::VgaPlaneBytes * sizeof(uint32_t)),
                   0);
         // The map mask is left as the second write of a row leaves it.
-        platform::vga().write(0, 0xFF);
-        EXPECT_EQ(platform::vga().planeByte(0, 0), expected.planeByte(0, 0));
-        EXPECT_EQ(platform::vga().planeByte(1, 0), 0xFF);
+        devices::vga().write(0, 0xFF);
+        EXPECT_EQ(devices::vga().planeByte(0, 0), expected.planeByte(0, 0));
+        EXPECT_EQ(devices::vga().planeByte(1, 0), 0xFF);
     }
 }
 
 TEST_P(Compositor, ChangesOnlyTheRowsThatChangeAndNothingTheSecondTime) {
     display::blitWindow(0, path());
-    const uint64_t composed = platform::vga().changeCount();
+    const uint64_t composed = devices::vga().changeCount();
     display::blitWindow(0, path());
-    EXPECT_EQ(platform::vga().changeCount(), composed) << "the same window again is no change";
+    EXPECT_EQ(devices::vga().changeCount(), composed) << "the same window again is no change";
     // One byte of a ring row differs, at the row's start, middle or end: only the window row that
     // shows it changes.
     uint64_t before = composed;
@@ -92,9 +92,9 @@ TEST_P(Compositor, ChangesOnlyTheRowsThatChangeAndNothingTheSecondTime) {
         SCOPED_TRACE(byte);
         display::textRing[5 * display::SlotRowBytes + byte] ^= 0x10;
         display::blitWindow(0, path());
-        for (int y = 0; y < platform::GraphicsRows; ++y)
-            EXPECT_EQ(platform::vga().rowChange(y) > before, y == 8 + 5) << y;
-        before = platform::vga().changeCount();
+        for (int y = 0; y < devices::GraphicsRows; ++y)
+            EXPECT_EQ(devices::vga().rowChange(y) > before, y == 8 + 5) << y;
+        before = devices::vga().changeCount();
     }
 }
 

@@ -111,9 +111,9 @@ PngPicture testPicture() {
         int red = 0, green = 0, blue = 0;
         char comma = 0;
         initial >> red >> comma >> green >> comma >> blue;
-        picture.colours.push_back({platform::dacTo8Bit(static_cast<uint8_t>(red)),
-                                   platform::dacTo8Bit(static_cast<uint8_t>(green)),
-                                   platform::dacTo8Bit(static_cast<uint8_t>(blue))});
+        picture.colours.push_back({devices::dacTo8Bit(static_cast<uint8_t>(red)),
+                                   devices::dacTo8Bit(static_cast<uint8_t>(green)),
+                                   devices::dacTo8Bit(static_cast<uint8_t>(blue))});
     }
     return picture;
 }
@@ -647,7 +647,7 @@ TEST(GeneratedSources, HoldTheContent) {
     EXPECT_NE(source.find("#include \"builtin_content.h\""), std::string::npos);
     EXPECT_NE(source.find("const std::array<uint8_t, display::PictureBytes> backgroundPicture = {\n    0x80, 0x00,"),
               std::string::npos);
-    EXPECT_NE(font.find("namespace platform {"), std::string::npos);
+    EXPECT_NE(font.find("namespace devices {"), std::string::npos);
     EXPECT_NE(font.find("const std::array<uint8_t, 4096> textModeFont = {"), std::string::npos);
 }
 

@@ -74,7 +74,7 @@ TEST(Pointer, WithoutADriverNothingIsDrawn) {
 
 TEST(Pointer, ShowAndHideDoNothingTheSecondTime) {
     core::powerOn();
-    platform::vga().setMode(platform::Graphics640x480);
+    devices::vga().setMode(devices::Graphics640x480);
     display::buildCursorShifts();
     viewerState.mouseX = 100;
     viewerState.mouseY = 100;
@@ -85,11 +85,11 @@ TEST(Pointer, ShowAndHideDoNothingTheSecondTime) {
     EXPECT_EQ(viewerState.cursorScreenOffset, 100 * 80 + 100 / 8);
     EXPECT_EQ(viewerState.cursorSaveUnder, saved);
     display::hideCursor();
-    platform::vga().setMapMask(0x0F);
-    platform::vga().write(100 * 80 + 12, 0xFF);
+    devices::vga().setMapMask(0x0F);
+    devices::vga().write(100 * 80 + 12, 0xFF);
     display::hideCursor();  // no second restore
-    platform::vga().setReadMap(0);
-    EXPECT_EQ(platform::vga().read(100 * 80 + 12), 0xFF);
+    devices::vga().setReadMap(0);
+    EXPECT_EQ(devices::vga().read(100 * 80 + 12), 0xFF);
     EXPECT_EQ(viewerState.cursorState, CursorState::Hidden);
 }
 

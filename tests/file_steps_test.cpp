@@ -102,13 +102,13 @@ const std::string NewArticle = "the new text\r\n";
 
 std::string saveArticle(const std::string& path) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(NewArticle.data());
-    return platform::replaceFile(path.c_str(), bytes, static_cast<uint32_t>(NewArticle.size())) == 0 ? NewArticle : "";
+    return devices::replaceFile(path.c_str(), bytes, static_cast<uint32_t>(NewArticle.size())) == 0 ? NewArticle : "";
 }
 
 std::string saveConfig(const std::string& path) {
-    music::SoundConfig config{};
-    const music::ConfigBytes bytes = music::encodeConfig(config);
-    if (music::writeConfigFile(path.c_str(), config) != music::SoundError::Ok) return "";
+    soundkit::SoundConfig config{};
+    const soundkit::ConfigBytes bytes = soundkit::encodeConfig(config);
+    if (soundkit::writeConfigFile(path.c_str(), config) != soundkit::SoundError::Ok) return "";
     return std::string(bytes.begin(), bytes.end());
 }
 

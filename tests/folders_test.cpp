@@ -19,8 +19,8 @@ namespace {
 
 class Folders : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(platform::makeTemporaryFolder("folders-test-", folder_), 0); }
-    void TearDown() override { platform::removeFolder(folder_.c_str()); }
+    void SetUp() override { ASSERT_EQ(devices::makeTemporaryFolder("folders-test-", folder_), 0); }
+    void TearDown() override { devices::removeFolder(folder_.c_str()); }
 
     std::string at(const std::string& name) const { return folder_ + "/" + name; }
     void file(const std::string& name, const std::string& bytes) const { std::ofstream(at(name)) << bytes; }
@@ -60,13 +60,13 @@ TEST_F(Folders, EachKindOfNameIsToldApart) {
         SCOPED_TRACE(name.what);
         const std::string path = at("name");
         name.make(path);
-        EXPECT_EQ(platform::nameTaken(path.c_str()), name.taken);
-        EXPECT_EQ(platform::nameLeadsSomewhere(path.c_str()), name.leads);
-        EXPECT_EQ(platform::isRegularFile(path.c_str()), name.regular);
-        EXPECT_EQ(platform::holdsNothing(path.c_str()), name.holdsNothing);
-        platform::removeFolder(path.c_str());
-        platform::removeName(path.c_str());
-        ASSERT_FALSE(platform::nameTaken(path.c_str()));
+        EXPECT_EQ(devices::nameTaken(path.c_str()), name.taken);
+        EXPECT_EQ(devices::nameLeadsSomewhere(path.c_str()), name.leads);
+        EXPECT_EQ(devices::isRegularFile(path.c_str()), name.regular);
+        EXPECT_EQ(devices::holdsNothing(path.c_str()), name.holdsNothing);
+        devices::removeFolder(path.c_str());
+        devices::removeName(path.c_str());
+        ASSERT_FALSE(devices::nameTaken(path.c_str()));
     }
 }
 
@@ -78,21 +78,21 @@ TEST_F(Folders, RegularFileNamesComeInOrderThroughLinksWithoutFoldersOrLinksToNo
     ASSERT_EQ(::symlink("b.txt", at("link.txt").c_str()), 0);
     ASSERT_EQ(::symlink("missing", at("dangling").c_str()), 0);
     ASSERT_EQ(::mkfifo(at("fifo").c_str(), 0600), 0);
-    EXPECT_EQ(platform::regularFileNames(folder_.c_str()),
+    EXPECT_EQ(devices::regularFileNames(folder_.c_str()),
               (std::vector<std::string>{".hidden", "A.txt", "b.txt", "link.txt"}));
-    EXPECT_TRUE(platform::regularFileNames(at("missing").c_str()).empty());
+    EXPECT_TRUE(devices::regularFileNames(at("missing").c_str()).empty());
 }
 
 TEST_F(Folders, RenamesAndRemovalsTellWhatHappened) {
     file("old", "bytes");
-    EXPECT_EQ(platform::renameFile(at("old").c_str(), at("new").c_str()), 0);
-    EXPECT_TRUE(platform::isRegularFile(at("new").c_str()));
-    EXPECT_FALSE(platform::nameTaken(at("old").c_str()));
-    EXPECT_EQ(platform::renameFile(at("old").c_str(), at("new").c_str()), ENOENT);
+    EXPECT_EQ(devices::renameFile(at("old").c_str(), at("new").c_str()), 0);
+    EXPECT_TRUE(devices::isRegularFile(at("new").c_str()));
+    EXPECT_FALSE(devices::nameTaken(at("old").c_str()));
+    EXPECT_EQ(devices::renameFile(at("old").c_str(), at("new").c_str()), ENOENT);
     ::mkdir(at("full").c_str(), 0777);
     file("full/inside", "x");
-    platform::removeName(at("full").c_str());  // a folder that holds something stays
-    EXPECT_TRUE(platform::nameTaken(at("full/inside").c_str()));
+    devices::removeName(at("full").c_str());  // a folder that holds something stays
+    EXPECT_TRUE(devices::nameTaken(at("full/inside").c_str()));
 }
 
 TEST_F(Folders, AScratchFolderIsNewEmptyAndInTmpdir) {
@@ -100,14 +100,14 @@ TEST_F(Folders, AScratchFolderIsNewEmptyAndInTmpdir) {
     const std::string kept = previous ? previous : "";
     ::setenv("TMPDIR", folder_.c_str(), 1);
     std::string first, second;
-    EXPECT_EQ(platform::makeTemporaryFolder("scratch-", first), 0);
-    EXPECT_EQ(platform::makeTemporaryFolder("scratch-", second), 0);
+    EXPECT_EQ(devices::makeTemporaryFolder("scratch-", first), 0);
+    EXPECT_EQ(devices::makeTemporaryFolder("scratch-", second), 0);
     previous ? ::setenv("TMPDIR", kept.c_str(), 1) : ::unsetenv("TMPDIR");
     EXPECT_NE(first, second);
     for (const std::string& made : {first, second}) {
         EXPECT_EQ(made.rfind(at("scratch-"), 0), 0u) << made;
-        EXPECT_EQ(platform::checkFolder(made.c_str()), 0);
-        EXPECT_TRUE(platform::holdsNothing(made.c_str()));
+        EXPECT_EQ(devices::checkFolder(made.c_str()), 0);
+        EXPECT_TRUE(devices::holdsNothing(made.c_str()));
     }
 }
 

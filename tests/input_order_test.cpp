@@ -16,10 +16,10 @@ struct TestEvent {
     std::string name() const { return key == '*' ? "*" : std::string(1, key) + (pressed ? "+" : "-"); }
 };
 
-platform::KeyEdge edgeOf(const TestEvent& event) {
+hosts::KeyEdge edgeOf(const TestEvent& event) {
     if (event.key == '*') return {};
-    if (!event.pressed) return {platform::KeyEdge::Kind::Release, event.key};
-    return event.seen ? platform::KeyEdge{platform::KeyEdge::Kind::Press, event.key} : platform::KeyEdge{};
+    if (!event.pressed) return {hosts::KeyEdge::Kind::Release, event.key};
+    return event.seen ? hosts::KeyEdge{hosts::KeyEdge::Kind::Press, event.key} : hosts::KeyEdge{};
 }
 
 struct InputOrderCase {
@@ -32,7 +32,7 @@ class InputOrderRule : public ::testing::TestWithParam<InputOrderCase> {};
 
 TEST_P(InputOrderRule, HandsOnOneReleaseAWaitAndHoldsBackWhatFollows) {
     const InputOrderCase& c = GetParam();
-    platform::InputOrder<TestEvent> order(edgeOf);
+    hosts::InputOrder<TestEvent> order(edgeOf);
     std::string handedOn;
     const auto handle = [&handedOn](const TestEvent& event) {
         handedOn += event.name() + " ";
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(InputOrderRule, TellsWhetherWhatItHandedOnWasInput) {
-    platform::InputOrder<TestEvent> order(edgeOf);
+    hosts::InputOrder<TestEvent> order(edgeOf);
     const auto handle = [](const TestEvent& event) { return event.seen; };
     EXPECT_FALSE(order.deliver({'e', true, false}, handle));
     EXPECT_TRUE(order.deliver({'a', true}, handle));

@@ -135,7 +135,7 @@ void walk(ViewerMachine& viewer) {
 void savedAsUtf8(const fs::path& issue) {
     const std::string mark = "\xEF\xBB\xBF";
     const auto asUtf8 = [](const std::string& text) {
-        return platform::utf8FromCp437Text({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+        return hosts::utf8FromCp437Text({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
     };
     for (const auto& file : fs::directory_iterator(issue / "articles")) writeFile(file, asUtf8(readFile(file)));
     writeFile(issue / "menu.txt", mark + asUtf8(readFile(issue / "menu.txt")));
@@ -146,20 +146,19 @@ void savedAsUtf8(const fs::path& issue) {
 // other order, the same look.
 void pictureSavedAgain(const fs::path& issue) {
     const std::string file = readFile(issue / "background.png");
-    const platform::IndexedPng picture =
-        platform::decodeIndexedPng(std::vector<uint8_t>(file.begin(), file.end()), 640, 480);
-    ASSERT_EQ(picture.outcome, platform::IndexedPng::Outcome::Decoded);
-    platform::PngImage image;
+    const hosts::IndexedPng picture = hosts::decodeIndexedPng(std::vector<uint8_t>(file.begin(), file.end()), 640, 480);
+    ASSERT_EQ(picture.outcome, hosts::IndexedPng::Outcome::Decoded);
+    hosts::PngImage image;
     image.width = 640;
     image.height = 480;
-    image.colours = platform::PngImage::Colours::Indexed;
+    image.colours = hosts::PngImage::Colours::Indexed;
     image.palette.assign(256, {1, 2, 3});
     for (size_t entry = 0; entry < 16; ++entry) {
         image.palette[255 - entry] = {picture.palette[entry * 3], picture.palette[entry * 3 + 1],
                                       picture.palette[entry * 3 + 2]};
     }
     for (uint8_t index : picture.indices) image.samples.push_back(static_cast<uint8_t>(255 - index));
-    const std::vector<uint8_t> saved = platform::encodePng(image);
+    const std::vector<uint8_t> saved = hosts::encodePng(image);
     writeFile(issue / "background.png", std::string(saved.begin(), saved.end()));
 }
 
@@ -182,7 +181,7 @@ class ExportedIssueCopy : public testing::TestWithParam<IssueCopy> {};
 
 TEST_P(ExportedIssueCopy, ShowsTheSamePixelsAsTheBuiltInIssue) {
     const std::vector<std::string> shots = {"menu", "article", "page", "menu-down"};
-    std::vector<platform::Frame> builtIn;
+    std::vector<hosts::Frame> builtIn;
     {
         ViewerMachine viewer;
         walk(viewer);
@@ -715,7 +714,7 @@ TEST(IssueFolder, ThePaletteInForceTakesItsNewColours) {
     viewer.withoutMouse();
     const auto dac = [] {
         display::DacPalette p;
-        for (int i = 0; i < 48; ++i) p[i] = platform::vga().dacColour(i / 3)[i % 3];
+        for (int i = 0; i < 48; ++i) p[i] = devices::vga().dacColour(i / 3)[i % 3];
         return p;
     };
     display::DacPalette initial{}, cycled{};

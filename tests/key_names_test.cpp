@@ -19,8 +19,8 @@ TEST(KeyNames, EveryNameOfTheWindowNamesTheSameKey) {
         const int expected = SDL_GetScancodeFromName(name.c_str());
         std::string lower = name;
         for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        EXPECT_EQ(platform::hostScancodeFromName(name.c_str()), expected) << name;
-        EXPECT_EQ(platform::hostScancodeFromName(lower.c_str()), expected) << lower;
+        EXPECT_EQ(hosts::hostScancodeFromName(name.c_str()), expected) << name;
+        EXPECT_EQ(hosts::hostScancodeFromName(lower.c_str()), expected) << lower;
     }
     EXPECT_GT(named, 100);
 }
@@ -28,7 +28,7 @@ TEST(KeyNames, EveryNameOfTheWindowNamesTheSameKey) {
 TEST(KeyNames, UnknownNamesNameNoKey) {
     for (const char* name : {"", "Downn", "Keypad", "F25", "Left  Shift"}) {
         EXPECT_EQ(SDL_GetScancodeFromName(name), SDL_SCANCODE_UNKNOWN) << name;
-        EXPECT_EQ(platform::hostScancodeFromName(name), -1) << name;
+        EXPECT_EQ(hosts::hostScancodeFromName(name), -1) << name;
     }
 }
 

@@ -14,7 +14,7 @@
 namespace {
 
 std::vector<uint8_t> bytesOf(const char* keyName, bool pressed) {
-    const platform::ScancodeBytes sent = platform::translateKey(platform::hostScancodeFromName(keyName), pressed);
+    const devices::ScancodeBytes sent = devices::translateKey(hosts::hostScancodeFromName(keyName), pressed);
     return {sent.bytes.begin(), sent.bytes.begin() + sent.count};
 }
 
@@ -55,7 +55,7 @@ protected:
         core::unhookKeyboard();
         HeadlessViewerTest::TearDown();
     }
-    void key(const char* name, bool pressed) { platform::hostKeyEvent(platform::hostScancodeFromName(name), pressed); }
+    void key(const char* name, bool pressed) { devices::hostKeyEvent(hosts::hostScancodeFromName(name), pressed); }
 };
 
 TEST_F(Latch, GreyAndKeypadCursorKeysLatchTheSameCodes) {
@@ -71,7 +71,7 @@ TEST_F(Latch, GreyAndKeypadCursorKeysLatchTheSameCodes) {
 TEST_F(Latch, KeepsCodesBelowFiveAAndDropsTheRest) {
     for (int code = 0; code < 256; ++code) {
         viewerState.lastScancode = 0x77;  // a value no byte below sets
-        platform::keyboardControllerSend(static_cast<uint8_t>(code));
+        devices::keyboardControllerSend(static_cast<uint8_t>(code));
         const bool kept = (code & 0x7F) < 0x5A;
         EXPECT_EQ(viewerState.lastScancode, kept ? code : 0x77) << code;
     }
@@ -93,12 +93,12 @@ TEST_F(Latch, RemovedLatchSeesNothingAndTheBiosGetsTheKeys) {
     key("F5", false);
     key("A", true);
     EXPECT_EQ(viewerState.lastScancode, 0x3F);
-    EXPECT_TRUE(platform::biosKeyAvailable());
-    platform::biosFlushKeys();
+    EXPECT_TRUE(devices::biosKeyAvailable());
+    devices::biosFlushKeys();
     core::hookKeyboard();
     key("A", false);
     EXPECT_EQ(viewerState.lastScancode, 0x9E);
-    EXPECT_FALSE(platform::biosKeyAvailable());
+    EXPECT_FALSE(devices::biosKeyAvailable());
 }
 
 TEST_F(Latch, WaitForReleaseEndsAtTheReleaseOrAtAnyOtherKey) {

@@ -13,7 +13,7 @@
 namespace musictest {
 namespace {
 
-using music::SoundConfig;
+using soundkit::SoundConfig;
 
 std::vector<uint8_t> words(std::initializer_list<uint16_t> values) {
     std::vector<uint8_t> bytes;
@@ -28,19 +28,19 @@ class ConfigFileTest : public KitTest {
 protected:
     // The kit's start as the viewer makes it: the file when there is one, else the set-up; then saved.
     void startKit() {
-        music::soundSetDefaults();
-        if (platform::findPlainFile("midas.cfg"))
-            music::soundLoadConfig("midas.cfg");
+        soundkit::soundSetDefaults();
+        if (devices::findPlainFile("midas.cfg"))
+            soundkit::soundLoadConfig("midas.cfg");
         else
-            music::soundConfigure();
-        music::soundSaveConfig("midas.cfg");
+            soundkit::soundConfigure();
+        soundkit::soundSaveConfig("midas.cfg");
     }
 };
 
 TEST_F(ConfigFileTest, DefaultsLeaveEverythingUnset) {
-    music::soundConfig = SoundConfig{3, 5, 0x220, 7, 1, 8000, 5};
-    music::soundSetDefaults();
-    const SoundConfig& c = music::soundConfig;
+    soundkit::soundConfig = SoundConfig{3, 5, 0x220, 7, 1, 8000, 5};
+    soundkit::soundSetDefaults();
+    const SoundConfig& c = soundkit::soundConfig;
     EXPECT_EQ(c.deviceNumber, -1);
     EXPECT_EQ(c.cardType, -1);
     EXPECT_EQ(c.port, -1);
@@ -75,9 +75,9 @@ TEST_F(ConfigFileTest, NoSoundChosenEndsTheSetupAtOnce) {
     typeKeys({KeyDown, KeyReturn});
     int16_t result = -1;
     ASSERT_FALSE(runToEnd([&] {
-        music::soundSetDefaults();
-        result = music::soundConfigure();
-        music::soundSaveConfig("midas.cfg");
+        soundkit::soundSetDefaults();
+        result = soundkit::soundConfigure();
+        soundkit::soundSaveConfig("midas.cfg");
     }));
     EXPECT_EQ(result, 1);
     EXPECT_EQ(readFile("midas.cfg"), words({4, 1, 0xFFFF, 0xFFFF, 0xFFFF, 44100, 0}));
@@ -108,15 +108,15 @@ TEST_F(ConfigFileTest, LongerFileIsCutToFourteenBytes) {
     bytes.insert(bytes.end(), {0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF});
     writeFile("midas.cfg", bytes);
     ASSERT_FALSE(runToEnd([&] { startKit(); }));
-    EXPECT_EQ(music::soundConfig.port, 0x388);
-    EXPECT_EQ(music::soundConfig.mixingRate, 32000);
+    EXPECT_EQ(soundkit::soundConfig.port, 0x388);
+    EXPECT_EQ(soundkit::soundConfig.mixingRate, 32000);
     EXPECT_EQ(readFile("midas.cfg"), first);
 }
 
 TEST_F(ConfigFileTest, FileIsFoundInAnyLetterCase) {
     writeFile("MIDAS.CFG", words({2, 1, 0x604, 9, 0, 16000, 5}));
     ASSERT_FALSE(runToEnd([&] { startKit(); }));
-    EXPECT_EQ(music::soundConfig.deviceNumber, 2);
+    EXPECT_EQ(soundkit::soundConfig.deviceNumber, 2);
     EXPECT_EQ(readFile("MIDAS.CFG"), words({2, 1, 0x604, 9, 0, 16000, 5}));
     EXPECT_FALSE(std::filesystem::exists("midas.cfg"));
 }
@@ -160,8 +160,8 @@ TEST_P(FileError, EndsTheProcessWithTheMatchingText) {
     EXPECT_EQ(ended->output, std::string(GetParam().message) + "\r\n");
 }
 
-void save() { music::soundSaveConfig("midas.cfg"); }
-void load() { music::soundLoadConfig("midas.cfg"); }
+void save() { soundkit::soundSaveConfig("midas.cfg"); }
+void load() { soundkit::soundLoadConfig("midas.cfg"); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FileError,
@@ -209,11 +209,11 @@ class FailedRewrite : public ConfigFileTest, public ::testing::WithParamInterfac
 
 TEST_P(FailedRewrite, LeavesTheOldFileWholeOrNoFile) {
     if (GetParam().oldFile) writeFile("midas.cfg", *GetParam().oldFile);
-    music::soundConfig = SoundConfig{3, 5, 0x220, 7, 1, 44100, 10};
+    soundkit::soundConfig = SoundConfig{3, 5, 0x220, 7, 1, 44100, 10};
     std::optional<ProcessEnded> ended;
     {
         const FileSizeLimit full(6);  // the disk fills up after three of the seven values
-        ended = runToEnd([] { music::soundSaveConfig("midas.cfg"); });
+        ended = runToEnd([] { soundkit::soundSaveConfig("midas.cfg"); });
     }
     ASSERT_TRUE(ended);
     EXPECT_EQ(ended->exitCode, 1);
@@ -236,11 +236,11 @@ INSTANTIATE_TEST_SUITE_P(Files, FailedRewrite,
 
 TEST(ConfigBytes, EncodingIsSevenLittleEndianWordsInOrder) {
     const SoundConfig config{3, 5, 0x220, -1, 1, 44100, 10};
-    const music::ConfigBytes bytes = music::encodeConfig(config);
+    const soundkit::ConfigBytes bytes = soundkit::encodeConfig(config);
     const std::vector<uint8_t> expected = words({3, 5, 0x220, 0xFFFF, 1, 44100, 10});
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), expected.begin(), expected.end()));
-    const SoundConfig back = music::decodeConfig(bytes);
-    EXPECT_EQ(music::encodeConfig(back), bytes);
+    const SoundConfig back = soundkit::decodeConfig(bytes);
+    EXPECT_EQ(soundkit::encodeConfig(back), bytes);
     EXPECT_EQ(back.irq, -1);
     EXPECT_EQ(back.mixingRate, 44100);
 }
@@ -249,11 +249,11 @@ TEST(ConfigBytes, ParsingNeedsFourteenBytesAndReadsNoMore) {
     std::vector<uint8_t> bytes = words({2, 1, 0x530, 7, 0, 8000, 5});
     SoundConfig config{};
     bytes.pop_back();
-    EXPECT_EQ(music::parseConfig(bytes, config), music::SoundError::UnexpectedEndOfFile);
+    EXPECT_EQ(soundkit::parseConfig(bytes, config), soundkit::SoundError::UnexpectedEndOfFile);
     EXPECT_EQ(config.deviceNumber, -1);  // left as it was
     bytes.push_back(0);
     bytes.insert(bytes.end(), 100, 0x5A);
-    ASSERT_EQ(music::parseConfig(bytes, config), music::SoundError::Ok);
+    ASSERT_EQ(soundkit::parseConfig(bytes, config), soundkit::SoundError::Ok);
     EXPECT_EQ(config.port, 0x530);
     EXPECT_EQ(config.mixingRate, 8000);
 }

@@ -13,8 +13,8 @@
 namespace musictest {
 namespace {
 
-using music::Player;
-using music::SoundError;
+using soundkit::Player;
+using soundkit::SoundError;
 
 std::vector<uint8_t> cut(std::vector<uint8_t> bytes, size_t size) {
     bytes.resize(size);
@@ -29,7 +29,7 @@ protected:
         return loadMessageOf(name, player);
     }
     std::string loadMessageOf(const char* name, Player player) {
-        const auto ended = runToEnd([&] { music::soundLoadModule(name, player, nullptr); });
+        const auto ended = runToEnd([&] { soundkit::soundLoadModule(name, player, nullptr); });
         if (!ended) return "";
         EXPECT_EQ(ended->exitCode, 1);
         return ended->output;
@@ -39,12 +39,12 @@ protected:
 TEST_F(ModuleLoadTest, WholeModulesLoadAndGetHandlesOfTheirOwn) {
     writeFile("one.mod", makeMod());
     writeFile("two.s3m", makeS3m().bytes);
-    music::ModuleHandle a = 0, b = 0;
+    soundkit::ModuleHandle a = 0, b = 0;
     ASSERT_FALSE(runToEnd([&] {
-        a = music::soundLoadModule("one.mod", Player::Mod);
-        b = music::soundLoadModule("two.s3m", Player::S3m);
-        music::soundFreeModule(a);
-        music::soundFreeModule(b);
+        a = soundkit::soundLoadModule("one.mod", Player::Mod);
+        b = soundkit::soundLoadModule("two.s3m", Player::S3m);
+        soundkit::soundFreeModule(a);
+        soundkit::soundFreeModule(b);
     }));
     EXPECT_NE(a, b);
 }
@@ -185,9 +185,9 @@ class ModTag : public ::testing::TestWithParam<TagCase> {};
 
 TEST_P(ModTag, SetsTheChannelCountOfThePatterns) {
     const auto whole = makeMod({.tag = GetParam().tag, .channels = GetParam().channels});
-    EXPECT_EQ(music::modChannelsOfTag(whole.data() + 1080), GetParam().channels);
-    EXPECT_EQ(music::checkModule(whole, Player::Mod), SoundError::Ok);
-    EXPECT_EQ(music::checkModule(cut(whole, whole.size() - 1), Player::Mod), SoundError::UnexpectedEndOfFile);
+    EXPECT_EQ(soundkit::modChannelsOfTag(whole.data() + 1080), GetParam().channels);
+    EXPECT_EQ(soundkit::checkModule(whole, Player::Mod), SoundError::Ok);
+    EXPECT_EQ(soundkit::checkModule(cut(whole, whole.size() - 1), Player::Mod), SoundError::UnexpectedEndOfFile);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tags, ModTag,
@@ -206,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(Tags, ModTag,
 
 TEST(ModTagNames, OthersAreNoMod) {
     for (const char* tag : {"0CHN", "33CH", "09CH", "SCRM", "m.k.", "    "})
-        EXPECT_EQ(music::modChannelsOfTag(reinterpret_cast<const uint8_t*>(tag)), 0) << tag;
+        EXPECT_EQ(soundkit::modChannelsOfTag(reinterpret_cast<const uint8_t*>(tag)), 0) << tag;
 }
 
 TEST_F(ModuleLoadTest, SixChannelPatternsAreSizedForSixChannels) {
@@ -257,15 +257,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ModuleLoadTest, AFailedLoadShutsTheKitDown) {
     writeFile("good.mod", makeMod());
     writeFile("bad.mod", cut(makeMod(), 2000));
-    music::soundConfig.deviceNumber = 3;
+    soundkit::soundConfig.deviceNumber = 3;
     ASSERT_FALSE(runToEnd([] {
-        music::soundInit();
-        const auto module = music::soundLoadModule("good.mod", Player::Mod);
-        music::soundPlayModule(module, 0);
+        soundkit::soundInit();
+        const auto module = soundkit::soundLoadModule("good.mod", Player::Mod);
+        soundkit::soundPlayModule(module, 0);
     }));
-    ASSERT_TRUE(platform::audioOutputOpen());
+    ASSERT_TRUE(devices::audioOutputOpen());
     EXPECT_EQ(loadMessageOf("bad.mod", Player::Mod), std::string(EndOfFile) + "\r\n");
-    EXPECT_FALSE(platform::audioOutputOpen());
+    EXPECT_FALSE(devices::audioOutputOpen());
 }
 
 }  // namespace

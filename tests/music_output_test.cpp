@@ -21,7 +21,7 @@
 namespace musictest {
 namespace {
 
-using platform::AudioFormat;
+using hosts::AudioFormat;
 
 class VirtualOutputTest : public KitTest {};
 
@@ -33,7 +33,7 @@ protected:
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", (folder + "/sdl.raw").c_str(), 1);
         setenv("SDL_DISKAUDIODELAY", "1", 1);
-        platform::useSdlAudio();
+        hosts::useSdlAudio();
     }
     void TearDown() override {
         unsetenv("SDL_AUDIODRIVER");
@@ -44,25 +44,25 @@ protected:
 };
 
 TEST_F(SdlOutputTest, OpensInTheExactFormatAndPullsFromItsOwnThread) {
-    ASSERT_TRUE(platform::audioOutputAvailable());
+    ASSERT_TRUE(devices::audioOutputAvailable());
     std::atomic<int> calls = 0;
     const std::thread::id mainThread = std::this_thread::get_id();
     std::atomic<bool> onOwnThread = true;
-    ASSERT_TRUE(platform::openAudioOutput(AudioFormat{11025, 8, 1}, [&](uint8_t* stream, int bytes) {
+    ASSERT_TRUE(devices::openAudioOutput(AudioFormat{11025, 8, 1}, [&](uint8_t* stream, int bytes) {
         std::memset(stream, 0x90, static_cast<size_t>(bytes));
         if (std::this_thread::get_id() == mainThread) onOwnThread = false;
         ++calls;
     }));
-    EXPECT_TRUE(platform::audioOutputOpen());
+    EXPECT_TRUE(devices::audioOutputOpen());
     for (int i = 0; i < 500 && calls < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     {
-        const platform::AudioOutputLock lock;  // the source is not running while it is held
+        const devices::AudioOutputLock lock;  // the source is not running while it is held
         const int before = calls;
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         EXPECT_EQ(calls, before);
     }
-    EXPECT_TRUE(platform::closeAudioOutput());
-    EXPECT_FALSE(platform::audioOutputOpen());
+    EXPECT_TRUE(devices::closeAudioOutput());
+    EXPECT_FALSE(devices::audioOutputOpen());
     EXPECT_GE(calls, 3);
     EXPECT_TRUE(onOwnThread);
     // The driver wrote what the source gave, unconverted 8-bit bytes; SDL's own silence around it is the
@@ -74,13 +74,13 @@ TEST_F(SdlOutputTest, OpensInTheExactFormatAndPullsFromItsOwnThread) {
 
 TEST_F(SdlOutputTest, TheKitPlaysThroughIt) {
     writeFile("tune.s3m", makeS3m().bytes);
-    music::soundConfig = music::SoundConfig{3, 5, 0x220, 7, 1, 22050, 10};
+    soundkit::soundConfig = soundkit::SoundConfig{3, 5, 0x220, 7, 1, 22050, 10};
     ASSERT_FALSE(runToEnd([] {
-        music::soundInit();
-        music::soundPlayModule(music::soundLoadModule("tune.s3m", music::Player::S3m), 0);
+        soundkit::soundInit();
+        soundkit::soundPlayModule(soundkit::soundLoadModule("tune.s3m", soundkit::Player::S3m), 0);
     }));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    ASSERT_FALSE(runToEnd([] { music::soundClose(); }));
+    ASSERT_FALSE(runToEnd([] { soundkit::soundClose(); }));
     EXPECT_GT(peakLevel(readFile(folder + "/sdl.raw"), 16), 2000);
 }
 
@@ -98,16 +98,16 @@ TEST_P(FramesDue, TheSourceIsPulledForExactlyTheFramesDueAtEveryRefresh) {
     std::vector<uint64_t> pulledAtRefresh;
     host.schedule(c.openAtUs, [&] {
         const AudioFormat format{c.rate, 16, 2};
-        ASSERT_TRUE(platform::openAudioOutput(
-            format, [&](uint8_t*, int bytes) { pulled += static_cast<uint64_t>(bytes) / 4; }));
+        ASSERT_TRUE(
+            devices::openAudioOutput(format, [&](uint8_t*, int bytes) { pulled += static_cast<uint64_t>(bytes) / 4; }));
     });
     host.addFrameObserver([&](uint64_t) { pulledAtRefresh.push_back(pulled); });
     runFrames(c.frames);
-    ASSERT_TRUE(platform::closeAudioOutput());
+    ASSERT_TRUE(devices::closeAudioOutput());
     ASSERT_EQ(pulledAtRefresh.size(), static_cast<size_t>(c.frames) + 1);  // refresh 0 at time 0 too
     EXPECT_EQ(pulledAtRefresh[0], 0u);
     for (int f = 1; f <= c.frames; ++f) {
-        const uint64_t elapsedNs = platform::HeadlessHost::frameStartNs(static_cast<uint64_t>(f)) - c.openAtUs * 1000;
+        const uint64_t elapsedNs = hosts::HeadlessHost::frameStartNs(static_cast<uint64_t>(f)) - c.openAtUs * 1000;
         const auto due = static_cast<uint64_t>(std::floor(static_cast<long double>(elapsedNs) * c.rate / 1e9L));
         EXPECT_EQ(pulledAtRefresh[static_cast<size_t>(f)], due) << "refresh " << f;
     }
@@ -124,51 +124,51 @@ INSTANTIATE_TEST_SUITE_P(Rates, FramesDue,
 TEST(FramesDueCount, StaysExactOverLongRuns) {
     // A day at the highest rate would overflow a plain product of nanoseconds and rate.
     const uint64_t day = 86'400ull * 1'000'000'000ull;
-    EXPECT_EQ(platform::VirtualAudio::framesDue(day, 65535), 86'400ull * 65535);
-    EXPECT_EQ(platform::VirtualAudio::framesDue(day + 500'000'000, 44100), 86'400ull * 44100 + 22050);
+    EXPECT_EQ(hosts::VirtualAudio::framesDue(day, 65535), 86'400ull * 65535);
+    EXPECT_EQ(hosts::VirtualAudio::framesDue(day + 500'000'000, 44100), 86'400ull * 44100 + 22050);
 }
 
 TEST_F(VirtualOutputTest, WithoutAnOutputNothingOpens) {
     useAudio(false);
-    EXPECT_FALSE(platform::audioOutputAvailable());
-    EXPECT_FALSE(platform::openAudioOutput(AudioFormat{}, [](uint8_t*, int) {}));
+    EXPECT_FALSE(devices::audioOutputAvailable());
+    EXPECT_FALSE(devices::openAudioOutput(AudioFormat{}, [](uint8_t*, int) {}));
     EXPECT_FALSE(std::filesystem::exists("out.wav"));
 }
 
 TEST_F(VirtualOutputTest, AnUnwritableRecordingKeepsTheOutputShut) {
     useAudio(true, "no/such/folder/out.wav");
-    EXPECT_TRUE(platform::audioOutputAvailable());
-    EXPECT_FALSE(platform::openAudioOutput(AudioFormat{}, [](uint8_t*, int) {}));
-    EXPECT_FALSE(platform::audioOutputOpen());
+    EXPECT_TRUE(devices::audioOutputAvailable());
+    EXPECT_FALSE(devices::openAudioOutput(AudioFormat{}, [](uint8_t*, int) {}));
+    EXPECT_FALSE(devices::audioOutputOpen());
 }
 
 TEST_F(VirtualOutputTest, WithoutARecordingNothingIsWritten) {
     useAudio(true, "");
     uint64_t pulled = 0;
-    ASSERT_TRUE(platform::openAudioOutput(AudioFormat{8000, 8, 1},
-                                          [&](uint8_t*, int bytes) { pulled += static_cast<uint64_t>(bytes); }));
+    ASSERT_TRUE(devices::openAudioOutput(AudioFormat{8000, 8, 1},
+                                         [&](uint8_t*, int bytes) { pulled += static_cast<uint64_t>(bytes); }));
     runFrames(60);
-    EXPECT_TRUE(platform::closeAudioOutput());
+    EXPECT_TRUE(devices::closeAudioOutput());
     EXPECT_EQ(pulled, 8000u);
     EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
 TEST_F(VirtualOutputTest, TheLockHoldsTheSourceBackUntilTheNextRefresh) {
     uint64_t pulled = 0;
-    ASSERT_TRUE(platform::openAudioOutput(AudioFormat{6000, 16, 1},
-                                          [&](uint8_t*, int bytes) { pulled += static_cast<uint64_t>(bytes) / 2; }));
+    ASSERT_TRUE(devices::openAudioOutput(AudioFormat{6000, 16, 1},
+                                         [&](uint8_t*, int bytes) { pulled += static_cast<uint64_t>(bytes) / 2; }));
     {
-        const platform::AudioOutputLock lock;
+        const devices::AudioOutputLock lock;
         runFrames(3);
         EXPECT_EQ(pulled, 0u);
     }
     runFrames(1);
     EXPECT_EQ(pulled, 400u);
-    platform::closeAudioOutput();
+    devices::closeAudioOutput();
 }
 
 TEST_F(VirtualOutputTest, TheRecordingHoldsWhatTheSourceGave) {
-    ASSERT_TRUE(platform::openAudioOutput(AudioFormat{6000, 16, 2}, [](uint8_t* stream, int bytes) {
+    ASSERT_TRUE(devices::openAudioOutput(AudioFormat{6000, 16, 2}, [](uint8_t* stream, int bytes) {
         for (int i = 0; i < bytes; i += 4) {
             const int16_t left = 1000, right = -1000;
             std::memcpy(stream + i, &left, 2);
@@ -176,7 +176,7 @@ TEST_F(VirtualOutputTest, TheRecordingHoldsWhatTheSourceGave) {
         }
     }));
     runFrames(2);
-    ASSERT_TRUE(platform::closeAudioOutput());
+    ASSERT_TRUE(devices::closeAudioOutput());
     const WavContents wav = readWav("out.wav");
     ASSERT_EQ(wav.dataSize, 200u * 4);
     EXPECT_EQ(wav.samples[0], 0xE8);  // 1000, little-endian
@@ -189,7 +189,7 @@ class Mixer : public ::testing::TestWithParam<AudioFormat> {};
 
 TEST_P(Mixer, RendersTheTuneInTheFormatAndSilenceWithoutOne) {
     const AudioFormat format = GetParam();
-    platform::ModuleMixer mixer(format);
+    hosts::ModuleMixer mixer(format);
     const size_t frames = format.rate / 4;
     std::vector<uint8_t> out(frames * static_cast<size_t>(format.frameBytes()), 0x55);
     mixer.fill(out.data(), static_cast<int>(out.size()));
@@ -197,7 +197,7 @@ TEST_P(Mixer, RendersTheTuneInTheFormatAndSilenceWithoutOne) {
     EXPECT_TRUE(std::all_of(out.begin(), out.end(), [&](uint8_t b) { return b == silence; }));
 
     const std::vector<uint8_t> bytes = makeMod();
-    platform::ModulePlayer module;
+    hosts::ModulePlayer module;
     ASSERT_TRUE(module.load(bytes));
     ASSERT_TRUE(mixer.start(module));
     EXPECT_TRUE(mixer.isPlaying(module));
@@ -225,9 +225,9 @@ INSTANTIATE_TEST_SUITE_P(Formats, Mixer,
 TEST(MixerRate, FasterOutputsFollowTheTuneAtItsOwnSpeed) {
     // The same tune at the player's highest rate and above it: interpolated, the square wave keeps its pitch.
     auto crossings = [](const AudioFormat& format) {
-        platform::ModuleMixer mixer(format);
+        hosts::ModuleMixer mixer(format);
         const std::vector<uint8_t> bytes = makeMod();
-        platform::ModulePlayer module;
+        hosts::ModulePlayer module;
         EXPECT_TRUE(module.load(bytes));
         EXPECT_TRUE(mixer.start(module));
         std::vector<int16_t> out(format.rate);  // one second, mono

@@ -11,8 +11,8 @@
 namespace musictest {
 namespace {
 
-using music::Player;
-using music::SoundConfig;
+using soundkit::Player;
+using soundkit::SoundConfig;
 
 class PlaybackTest : public KitTest {
 protected:
@@ -23,19 +23,19 @@ protected:
     }
     // Starts the kit on the configuration and plays the tune for that many refreshes.
     void play(const SoundConfig& config, const char* tune, Player player, int frames) {
-        music::soundConfig = config;
+        soundkit::soundConfig = config;
         ASSERT_FALSE(runToEnd([&] {
-            music::soundInit();
-            module = music::soundLoadModule(tune, player);
-            music::soundPlayModule(module, 0);
+            soundkit::soundInit();
+            module = soundkit::soundLoadModule(tune, player);
+            soundkit::soundPlayModule(module, 0);
         }));
         runFrames(frames);
     }
     void close() {
-        ASSERT_FALSE(runToEnd([] { music::soundClose(); }));
+        ASSERT_FALSE(runToEnd([] { soundkit::soundClose(); }));
     }
 
-    music::ModuleHandle module = 0;
+    soundkit::ModuleHandle module = 0;
 };
 
 struct FormatCase {
@@ -97,21 +97,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PlaybackTest, TheIssuesTunesLoadAndSoundThroughTheViewersRoutines) {
     const std::filesystem::path issue = DISKMAG_ISSUE_DIR;
-    for (const music::Tune& tune : music::TuneTable)
+    for (const core::Tune& tune : core::TuneTable)
         if (!std::filesystem::exists(issue / tune.fileName)) GTEST_SKIP() << "the build has no tunes yet";
-    for (const music::Tune& tune : music::TuneTable) std::filesystem::copy_file(issue / tune.fileName, tune.fileName);
-    music::soundConfig = SoundConfig{3, 5, 0x220, 7, 1, 22050, 10};
-    for (uint8_t index = 0; index < music::TuneTable.size(); ++index) {
-        SCOPED_TRACE(music::TuneTable[index].fileName);
+    for (const core::Tune& tune : core::TuneTable) std::filesystem::copy_file(issue / tune.fileName, tune.fileName);
+    soundkit::soundConfig = SoundConfig{3, 5, 0x220, 7, 1, 22050, 10};
+    for (uint8_t index = 0; index < core::TuneTable.size(); ++index) {
+        SCOPED_TRACE(core::TuneTable[index].fileName);
         useAudio(true, "tune.wav");  // a recording of its own for each tune
         ASSERT_FALSE(runToEnd([index] {
-            music::soundInit();
-            music::playTune(index);
+            soundkit::soundInit();
+            core::playTune(index);
         }));
         runFrames(180);
         ASSERT_FALSE(runToEnd([] {
-            music::stopTune();
-            music::soundClose();
+            core::stopTune();
+            soundkit::soundClose();
         }));
         const WavContents wav = readWav("tune.wav");
         EXPECT_EQ(wav.dataSize, 22050u * 4 * 3);
@@ -135,9 +135,9 @@ TEST_F(PlaybackTest, TheRecordingIsWholeAtEveryRefresh) {
 TEST_F(PlaybackTest, StoppingSilencesAndPlayingAgainStartsFromTheBeginning) {
     const SoundConfig config{3, 5, 0x220, 7, 1, 44100, 10};
     play(config, "tune.s3m", Player::S3m, 30);
-    ASSERT_FALSE(runToEnd([&] { music::soundStopModule(module); }));
+    ASSERT_FALSE(runToEnd([&] { soundkit::soundStopModule(module); }));
     runFrames(30);
-    ASSERT_FALSE(runToEnd([&] { music::soundPlayModule(module, 0); }));
+    ASSERT_FALSE(runToEnd([&] { soundkit::soundPlayModule(module, 0); }));
     runFrames(30);
     close();
     const WavContents wav = readWav("out.wav");
@@ -153,13 +153,13 @@ TEST_F(PlaybackTest, StoppingSilencesAndPlayingAgainStartsFromTheBeginning) {
 
 TEST_F(PlaybackTest, AFreedModuleFallsSilentAndItsHandleIsGone) {
     play({3, 5, 0x220, 7, 1, 44100, 10}, "tune.mod", Player::Mod, 10);
-    ASSERT_FALSE(runToEnd([&] { music::soundFreeModule(module); }));
+    ASSERT_FALSE(runToEnd([&] { soundkit::soundFreeModule(module); }));
     runFrames(10);
     const WavContents wav = readWav("out.wav");
     const std::vector<uint8_t> after(wav.samples.begin() + static_cast<std::ptrdiff_t>(wav.samples.size() / 2),
                                      wav.samples.end());
     EXPECT_EQ(peakLevel(after, 16), 0);
-    const auto ended = runToEnd([&] { music::soundPlayModule(module, 0); });
+    const auto ended = runToEnd([&] { soundkit::soundPlayModule(module, 0); });
     ASSERT_TRUE(ended);
     EXPECT_EQ(ended->output, "MIDAS Error: Invalid function arguments\r\n");
 }
@@ -168,10 +168,10 @@ TEST_F(PlaybackTest, TheViewersTuneRoutinesPlayOneTuneAfterAnother) {
     // One slot serves every tune: load and play, then stop and free, as the viewer does when it changes tune.
     play({3, 5, 0x220, 7, 1, 44100, 10}, "tune.mod", Player::Mod, 5);
     ASSERT_FALSE(runToEnd([&] {
-        music::soundStopModule(module);
-        music::soundFreeModule(module);
-        module = music::soundLoadModule("tune.s3m", Player::S3m);
-        music::soundPlayModule(module, 0);
+        soundkit::soundStopModule(module);
+        soundkit::soundFreeModule(module);
+        module = soundkit::soundLoadModule("tune.s3m", Player::S3m);
+        soundkit::soundPlayModule(module, 0);
     }));
     runFrames(5);
     close();
@@ -181,26 +181,26 @@ TEST_F(PlaybackTest, TheViewersTuneRoutinesPlayOneTuneAfterAnother) {
 TEST_F(PlaybackTest, NoSoundLoadsAndPlaysInSilence) {
     useAudio(false);
     play({-1, -1, -1, -1, -1, 44100, 0}, "tune.mod", Player::Mod, 10);
-    EXPECT_EQ(music::soundConfig.deviceNumber, 4);
-    EXPECT_FALSE(platform::audioOutputOpen());
+    EXPECT_EQ(soundkit::soundConfig.deviceNumber, 4);
+    EXPECT_FALSE(devices::audioOutputOpen());
     ASSERT_FALSE(runToEnd([&] {
-        music::soundStopModule(module);
-        music::soundFreeModule(module);
-        music::soundClose();
+        soundkit::soundStopModule(module);
+        soundkit::soundFreeModule(module);
+        soundkit::soundClose();
     }));
     EXPECT_FALSE(std::filesystem::exists("out.wav"));
 }
 
 TEST_F(PlaybackTest, NoSoundChosenOpensNoOutputEvenWhenOneIsThere) {
     play({4, 1, -1, -1, -1, 44100, 0}, "tune.s3m", Player::S3m, 10);
-    EXPECT_FALSE(platform::audioOutputOpen());
+    EXPECT_FALSE(devices::audioOutputOpen());
     EXPECT_FALSE(std::filesystem::exists("out.wav"));
 }
 
 TEST_F(PlaybackTest, ACardWithoutAnOutputIsAHardwareFailure) {
     useAudio(false);
-    music::soundConfig = SoundConfig{3, 5, 0x220, 7, 1, 44100, 10};
-    const auto ended = runToEnd([] { music::soundInit(); });
+    soundkit::soundConfig = SoundConfig{3, 5, 0x220, 7, 1, 44100, 10};
+    const auto ended = runToEnd([] { soundkit::soundInit(); });
     ASSERT_TRUE(ended);
     EXPECT_EQ(ended->exitCode, 1);
     EXPECT_EQ(ended->output, "MIDAS Error: Sound Device hardware failure\r\n");
@@ -208,8 +208,8 @@ TEST_F(PlaybackTest, ACardWithoutAnOutputIsAHardwareFailure) {
 
 TEST_F(PlaybackTest, PlayingBeforeTheKitIsUpFindsNoChannels) {
     const auto ended = runToEnd([] {
-        const auto tune = music::soundLoadModule("tune.mod", Player::Mod);
-        music::soundPlayModule(tune, 0);
+        const auto tune = soundkit::soundLoadModule("tune.mod", Player::Mod);
+        soundkit::soundPlayModule(tune, 0);
     });
     ASSERT_TRUE(ended);
     EXPECT_EQ(ended->output, "MIDAS Error: Sound Device channels not open\r\n");
@@ -218,18 +218,18 @@ TEST_F(PlaybackTest, PlayingBeforeTheKitIsUpFindsNoChannels) {
 TEST_F(PlaybackTest, CloseGivesEverythingBackAndTheKitCanStartAgain) {
     play({3, 5, 0x220, 7, 1, 44100, 10}, "tune.mod", Player::Mod, 5);
     close();
-    EXPECT_FALSE(platform::audioOutputOpen());
-    const auto ended = runToEnd([&] { music::soundPlayModule(module, 0); });
+    EXPECT_FALSE(devices::audioOutputOpen());
+    const auto ended = runToEnd([&] { soundkit::soundPlayModule(module, 0); });
     ASSERT_TRUE(ended);
     EXPECT_EQ(ended->output, "MIDAS Error: Invalid function arguments\r\n");
     play({3, 5, 0x220, 7, 1, 8000, 5}, "tune.mod", Player::Mod, 5);
-    EXPECT_TRUE(platform::audioOutputOpen());
+    EXPECT_TRUE(devices::audioOutputOpen());
 }
 
 TEST_F(PlaybackTest, AFailingShutDownIsAnUninitializationFailure) {
     useAudio(true, "/dev/full");
     play({3, 5, 0x220, 7, 1, 44100, 10}, "tune.mod", Player::Mod, 5);
-    const auto ended = runToEnd([] { music::soundClose(); });
+    const auto ended = runToEnd([] { soundkit::soundClose(); });
     ASSERT_TRUE(ended);
     EXPECT_EQ(ended->exitCode, 1);
     EXPECT_EQ(ended->output, "FATAL MIDAS uninitialization failure: Unable to write file\r\n");
@@ -238,31 +238,31 @@ TEST_F(PlaybackTest, AFailingShutDownIsAnUninitializationFailure) {
 TEST_F(PlaybackTest, AFailingShutDownAfterAnErrorTellsOfTheShutDown) {
     useAudio(true, "/dev/full");
     play({3, 5, 0x220, 7, 1, 44100, 10}, "tune.mod", Player::Mod, 5);
-    const auto ended = runToEnd([] { music::soundLoadModule("missing.mod", Player::Mod); });
+    const auto ended = runToEnd([] { soundkit::soundLoadModule("missing.mod", Player::Mod); });
     ASSERT_TRUE(ended);
     EXPECT_EQ(ended->output, "FATAL MIDAS uninitialization failure: Unable to write file\r\n");
-    EXPECT_FALSE(platform::audioOutputOpen());
+    EXPECT_FALSE(devices::audioOutputOpen());
 }
 
 TEST_F(PlaybackTest, FatalExitRestoresTextModeAndClosesTheOutput) {
     play({3, 5, 0x220, 7, 1, 44100, 10}, "tune.mod", Player::Mod, 5);
-    platform::vga().setMode(platform::Graphics640x480);
-    const auto ended = runToEnd([] { music::soundFatalExit("Something went wrong"); });
+    devices::vga().setMode(devices::Graphics640x480);
+    const auto ended = runToEnd([] { soundkit::soundFatalExit("Something went wrong"); });
     ASSERT_TRUE(ended);
     EXPECT_EQ(ended->exitCode, 1);
     EXPECT_EQ(ended->output, "Something went wrong\r\n");
-    EXPECT_EQ(platform::vga().mode(), platform::TextMode80x25);
-    EXPECT_FALSE(platform::audioOutputOpen());
+    EXPECT_EQ(devices::vga().mode(), devices::TextMode80x25);
+    EXPECT_FALSE(devices::audioOutputOpen());
     const WavContents wav = readWav("out.wav");
     EXPECT_EQ(wav.riffSize + 8, wav.fileSize);
 }
 
 TEST_F(PlaybackTest, AnErrorEndsTheProcessInTextMode) {
-    platform::vga().setMode(platform::Graphics640x480);
-    const auto ended = runToEnd([] { music::soundLoadModule("missing.s3m", Player::S3m); });
+    devices::vga().setMode(devices::Graphics640x480);
+    const auto ended = runToEnd([] { soundkit::soundLoadModule("missing.s3m", Player::S3m); });
     ASSERT_TRUE(ended);
     EXPECT_EQ(ended->output, "MIDAS Error: File does not exist\r\n");
-    EXPECT_EQ(platform::vga().mode(), platform::TextMode80x25);
+    EXPECT_EQ(devices::vga().mode(), devices::TextMode80x25);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 namespace musictest {
 namespace {
 
-using music::SoundConfig;
+using soundkit::SoundConfig;
 
 const std::vector<std::string> CardNames = {
     "Gravis UltraSound (GF1 hardware mixing)",
@@ -61,7 +61,7 @@ std::string innerText(int row) {
 
 Look look() {
     Look seen;
-    for (int r = 0; r < platform::TextRows; ++r) {
+    for (int r = 0; r < devices::TextRows; ++r) {
         const std::string text = innerText(r);
         if (text.empty()) continue;
         seen.rows.push_back(text);
@@ -70,7 +70,7 @@ Look look() {
     }
     // The highlighted row: the framed row whose inner cells carry an attribute of their own.
     std::vector<int> framed;
-    for (int r = 0; r < platform::TextRows; ++r)
+    for (int r = 0; r < devices::TextRows; ++r)
         if (!innerText(r).empty() &&
             std::find(QuestionTitles.begin(), QuestionTitles.end(), innerText(r)) == QuestionTitles.end())
             framed.push_back(r);
@@ -93,7 +93,7 @@ protected:
     }
     int16_t configure() {
         int16_t result = -1;
-        const auto ended = runToEnd([&] { result = music::soundConfigure(); });
+        const auto ended = runToEnd([&] { result = soundkit::soundConfigure(); });
         EXPECT_FALSE(ended) << "the set-up ended the process";
         return result;
     }
@@ -102,7 +102,7 @@ protected:
 
 TEST_F(SetupScreenTest, ShowsTitleHelpAndEveryCardWithTheDetectedOneSelected) {
     lookNow();
-    atNextStep([] { EXPECT_TRUE(platform::writeScreenshot("setup.png")); });
+    atNextStep([] { EXPECT_TRUE(devices::writeScreenshot("setup.png")); });
     typeKeys({KeyEscape});
     EXPECT_EQ(configure(), 0);
     ASSERT_EQ(looks.size(), 1u);
@@ -110,13 +110,13 @@ TEST_F(SetupScreenTest, ShowsTitleHelpAndEveryCardWithTheDetectedOneSelected) {
     for (const auto& name : CardNames)
         EXPECT_NE(std::find(looks[0].rows.begin(), looks[0].rows.end(), name), looks[0].rows.end()) << name;
     EXPECT_EQ(looks[0].selected, "Sound Blaster 16 (DSP v4.00+)");
-    EXPECT_EQ(platform::vga().mode(), platform::TextMode80x25);
+    EXPECT_EQ(devices::vga().mode(), devices::TextMode80x25);
     const int title = findRow("MIDAS Sound System v0.40a configuration");
     const int help = findRow("Use arrows to select, Enter to confirm or Esc to cancel");
     EXPECT_GE(title, 0);
     EXPECT_LE(title, 2);
     EXPECT_GE(help, 20);
-    EXPECT_EQ(music::soundConfig.deviceNumber, 3);
+    EXPECT_EQ(soundkit::soundConfig.deviceNumber, 3);
 }
 
 TEST_F(SetupScreenTest, WithoutAnOutputNoSoundIsDetectedAndSelected) {
@@ -126,7 +126,7 @@ TEST_F(SetupScreenTest, WithoutAnOutputNoSoundIsDetectedAndSelected) {
     EXPECT_EQ(configure(), 0);
     ASSERT_EQ(looks.size(), 1u);
     EXPECT_EQ(looks[0].selected, "No Sound");
-    EXPECT_EQ(music::soundConfig.deviceNumber, 4);
+    EXPECT_EQ(soundkit::soundConfig.deviceNumber, 4);
 }
 
 TEST_F(SetupScreenTest, UpAndDownStopAtTheEndsOfTheList) {
@@ -163,7 +163,7 @@ TEST_F(SetupScreenTest, EveryAnswerOfTheSoundBlaster16IsStored) {
     lookNow();
     typeKeys({KeyUp, KeyReturn});  // 16-bit mono, up from the best mode
     EXPECT_EQ(configure(), 1);
-    const SoundConfig& c = music::soundConfig;
+    const SoundConfig& c = soundkit::soundConfig;
     EXPECT_EQ(c.deviceNumber, 3);
     EXPECT_EQ(c.cardType, 5);
     EXPECT_EQ(c.port, 0x220);
@@ -206,8 +206,8 @@ TEST_P(QuestionsOfACard, AreAskedInOrderWithTheDeviceLists) {
         typeKeys({KeyReturn});
     }
     EXPECT_EQ(configure(), 1);
-    EXPECT_EQ(music::soundConfig.deviceNumber, card.device);
-    EXPECT_EQ(music::soundConfig.cardType, card.cardType);
+    EXPECT_EQ(soundkit::soundConfig.deviceNumber, card.device);
+    EXPECT_EQ(soundkit::soundConfig.cardType, card.cardType);
     std::vector<std::string> asked;
     for (const Look& seen : looks) asked.push_back(seen.question);
     EXPECT_EQ(asked, card.questions);
@@ -263,7 +263,7 @@ TEST_F(SetupScreenTest, EscapeLaterKeepsTheAnswersGivenAndAsksNoMore) {
     typeKeys({KeyDown, KeyDown, KeyDown, KeyReturn});  // 240h
     typeKeys({KeyEscape});                             // at the IRQ
     EXPECT_EQ(configure(), 0);
-    const SoundConfig& c = music::soundConfig;
+    const SoundConfig& c = soundkit::soundConfig;
     EXPECT_EQ(c.deviceNumber, 3);
     EXPECT_EQ(c.cardType, 4);
     EXPECT_EQ(c.port, 0x240);
@@ -285,7 +285,7 @@ TEST_F(SetupScreenTest, OtherPortIsTypedInHexadecimal) {
     lookNow();
     typeKeys({KeyEscape});
     EXPECT_EQ(configure(), 0);
-    EXPECT_EQ(music::soundConfig.port, 0x2A0);
+    EXPECT_EQ(soundkit::soundConfig.port, 0x2A0);
     ASSERT_EQ(looks.size(), 3u);
     EXPECT_EQ(looks[0].question, "Enter Sound Card I/O Port Address (in HEXADECIMAL)");
     EXPECT_EQ(looks[1].question, "Enter Sound Card I/O Port Address (in HEXADECIMAL)");
@@ -296,14 +296,14 @@ TEST_F(SetupScreenTest, OtherPortIsTypedInHexadecimal) {
 }
 
 TEST_F(SetupScreenTest, EscapeInTheEntryBoxKeepsTheOldPortAndGoesOn) {
-    music::soundConfig.port = 0x230;
+    soundkit::soundConfig.port = 0x230;
     typeKeys({KeyReturn});
     for (int i = 0; i < 8; ++i) typeKeys({KeyDown});
     typeKeys({KeyReturn, digitKey(3), KeyEscape});
     lookNow();
     typeKeys({KeyEscape});
     EXPECT_EQ(configure(), 0);
-    EXPECT_EQ(music::soundConfig.port, 0x230);
+    EXPECT_EQ(soundkit::soundConfig.port, 0x230);
     ASSERT_EQ(looks.size(), 1u);
     EXPECT_EQ(looks[0].question, "Select Sound Card IRQ Number");
 }
@@ -323,7 +323,7 @@ TEST_P(OtherMixingRate, IsTypedInDecimalUpTo65535) {
     lookNow();
     typeKeys({KeyEscape});
     EXPECT_EQ(configure(), 0);
-    EXPECT_EQ(music::soundConfig.mixingRate, GetParam().stored);
+    EXPECT_EQ(soundkit::soundConfig.mixingRate, GetParam().stored);
     ASSERT_EQ(looks.size(), 1u);
     EXPECT_EQ(looks[0].question, "Select output mode");
 }
@@ -348,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SetupScreenTest, ClosingTheWindowEndsTheProcessWithExitCodeZero) {
     typeKeys({KeyReturn});
     atNextStep([this] { host.requestClose(); });
-    const auto ended = runToEnd([] { music::soundConfigure(); });
+    const auto ended = runToEnd([] { soundkit::soundConfigure(); });
     ASSERT_TRUE(ended);
     EXPECT_EQ(ended->exitCode, 0);
     EXPECT_EQ(ended->output, "");

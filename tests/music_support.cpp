@@ -76,7 +76,7 @@ std::optional<ProcessEnded> runToEnd(const std::function<void()>& call) {
     std::optional<int> exitCode;
     try {
         call();
-    } catch (const platform::ProcessEnd& end) {
+    } catch (const devices::ProcessEnd& end) {
         exitCode = end.exitCode;
     }
     const std::string output = captured.text();
@@ -100,21 +100,21 @@ void KitTest::SetUp() {
     ASSERT_NE(mkdtemp(name), nullptr);
     folder = name;
     std::filesystem::current_path(folder);
-    platform::setHost(&host);
-    platform::resetMachine();
+    hosts::setHost(&host);
+    devices::resetMachine();
     useAudio(true);
-    platform::useMusicBackend(&platform::xmpMusic());
-    music::soundSetDefaults();
+    hosts::useMusicBackend(&hosts::xmpMusic());
+    soundkit::soundSetDefaults();
     nextKeyAtUs = host.nowMicroseconds();
     host.schedule(600'000'000, [this] { host.requestClose(); });
 }
 
 void KitTest::TearDown() {
     EXPECT_EQ(stepsDue_, 0) << "actions that never ran: the test ended before their moment";
-    music::soundSetDefaults();  // closes whatever a test left open
-    platform::useMusicBackend(nullptr);
-    platform::useAudioBackend(nullptr);
-    platform::setHost(nullptr);
+    soundkit::soundSetDefaults();  // closes whatever a test left open
+    hosts::useMusicBackend(nullptr);
+    hosts::useAudioBackend(nullptr);
+    hosts::setHost(nullptr);
     std::filesystem::current_path(previousFolder_);
     std::error_code error;
     std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, error);
@@ -122,15 +122,15 @@ void KitTest::TearDown() {
 }
 
 void KitTest::useAudio(bool outputAvailable, const std::string& wavPath) {
-    platform::useVirtualAudio(host, wavPath, outputAvailable);
+    hosts::useVirtualAudio(host, wavPath, outputAvailable);
 }
 
 void KitTest::typeKeys(std::initializer_list<int> keys) {
     for (const int key : keys) {
         nextKeyAtUs += 100'000;
         host.schedule(nextKeyAtUs, [key] {
-            platform::hostKeyEvent(key, true);
-            platform::hostKeyEvent(key, false);
+            devices::hostKeyEvent(key, true);
+            devices::hostKeyEvent(key, false);
         });
     }
 }
@@ -150,20 +150,20 @@ void KitTest::runFrames(int frames) {
 
 std::string screenRow(int row) {
     std::string text;
-    for (int c = 0; c < platform::TextColumns; ++c)
-        text.push_back(static_cast<char>(platform::vga().textCell(c, row) & 0xFF));
+    for (int c = 0; c < devices::TextColumns; ++c)
+        text.push_back(static_cast<char>(devices::vga().textCell(c, row) & 0xFF));
     return text;
 }
 
 std::vector<uint8_t> rowAttributes(int row) {
     std::vector<uint8_t> attributes;
-    for (int c = 0; c < platform::TextColumns; ++c)
-        attributes.push_back(static_cast<uint8_t>(platform::vga().textCell(c, row) >> 8));
+    for (int c = 0; c < devices::TextColumns; ++c)
+        attributes.push_back(static_cast<uint8_t>(devices::vga().textCell(c, row) >> 8));
     return attributes;
 }
 
 int findRow(const std::string& text) {
-    for (int r = 0; r < platform::TextRows; ++r)
+    for (int r = 0; r < devices::TextRows; ++r)
         if (screenRow(r).find(text) != std::string::npos) return r;
     return -1;
 }

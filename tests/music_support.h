@@ -62,7 +62,7 @@ protected:
     // Lets the machine run for that many refreshes.
     void runFrames(int frames);
 
-    platform::HeadlessHost host;
+    hosts::HeadlessHost host;
     std::string folder;
     uint64_t nextKeyAtUs = 0;
 

@@ -79,7 +79,7 @@ TEST_F(Navigation, EscReturnsToTheSameEntryAndAHeldEscDoesNotQuit) {
     sample(2600);
     viewer.capture(2600, "back");
     viewer.script(tap(3000, "Escape"));
-    viewer.at(2900, [] { EXPECT_EQ(platform::vga().mode(), platform::Graphics640x480); });
+    viewer.at(2900, [] { EXPECT_EQ(devices::vga().mode(), devices::Graphics640x480); });
     EXPECT_EQ(viewer.run(), 0);
     EXPECT_EQ(seen[2400].mode, ViewMode::Article);
     EXPECT_EQ(seen[2600].mode, ViewMode::Menu);
@@ -87,8 +87,8 @@ TEST_F(Navigation, EscReturnsToTheSameEntryAndAHeldEscDoesNotQuit) {
     EXPECT_EQ(windowDifferences(viewer.frame("back"), expectedWindow(menuLines(), restingSlots(0, 23, 68), 0, true),
                                 builtin::initialPalette),
               0);
-    EXPECT_LT(viewer.machine.nowMicroseconds(), 3100'000u);      // the second press quit
-    EXPECT_EQ(platform::vga().mode(), platform::TextMode80x25);  // the mode the run started in
+    EXPECT_LT(viewer.machine.nowMicroseconds(), 3100'000u);    // the second press quit
+    EXPECT_EQ(devices::vga().mode(), devices::TextMode80x25);  // the mode the run started in
 }
 
 TEST_F(Navigation, LineKeysStopAtTheLimits) {
@@ -187,8 +187,8 @@ TEST(Quitting, EveryWayOutEndsWithCodeZeroInTextMode) {
         viewer.script(c.script);
         EXPECT_EQ(viewer.run(), 0);
         EXPECT_LT(viewer.machine.nowMicroseconds(), 1000'000u);
-        EXPECT_EQ(platform::vga().mode(), platform::TextMode80x25);
-        EXPECT_EQ(platform::getKeyboardVector(), 0u);  // the latch is given back
+        EXPECT_EQ(devices::vga().mode(), devices::TextMode80x25);
+        EXPECT_EQ(devices::getKeyboardVector(), 0u);  // the latch is given back
     }
 }
 

@@ -55,8 +55,8 @@ protected:
                 const int key = core::keyToward(place);
                 if (key < 0) return;
                 ++keys;
-                platform::hostKeyEvent(key, true);
-                viewer.at(ms + 10, [key] { platform::hostKeyEvent(key, false); });
+                devices::hostKeyEvent(key, true);
+                viewer.at(ms + 10, [key] { devices::hostKeyEvent(key, false); });
             });
         }
         viewer.at(toMs, [this] {

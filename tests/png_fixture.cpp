@@ -12,10 +12,10 @@ namespace testing_support {
 // The colours given, then grey levels; a true-colour picture takes each pixel's value for all three of its channels.
 std::string encodePng(const PngPicture& picture) {
     const bool rgb = picture.colourType == PNG_COLOR_TYPE_RGB;
-    platform::PngImage image;
+    hosts::PngImage image;
     image.width = picture.width;
     image.height = picture.height;
-    image.colours = rgb ? platform::PngImage::Colours::Rgb : platform::PngImage::Colours::Indexed;
+    image.colours = rgb ? hosts::PngImage::Colours::Rgb : hosts::PngImage::Colours::Indexed;
     image.bitDepth = picture.bitDepth;
     for (size_t i = 0; i < static_cast<size_t>(picture.paletteSize); ++i) {
         const auto level = static_cast<uint8_t>(i * 255 / static_cast<size_t>(picture.paletteSize));
@@ -27,7 +27,7 @@ std::string encodePng(const PngPicture& picture) {
     for (png_uint_32 y = 0; y < picture.height; ++y)
         for (png_uint_32 x = 0; x < picture.width; ++x)
             image.samples.insert(image.samples.end(), rgb ? 3 : 1, static_cast<uint8_t>(picture.pixel(x, y)));
-    const std::vector<uint8_t> file = platform::encodePng(image);
+    const std::vector<uint8_t> file = hosts::encodePng(image);
     if (file.empty()) throw std::runtime_error("cannot encode the test picture");
     return std::string(file.begin(), file.end());
 }

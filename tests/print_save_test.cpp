@@ -55,7 +55,7 @@ std::set<std::string> folderListing() {
     return names;
 }
 
-int differences(const platform::Frame& a, const platform::Frame& b) {
+int differences(const hosts::Frame& a, const hosts::Frame& b) {
     if (a.pixels.size() != b.pixels.size()) return -1;
     int count = 0;
     for (size_t i = 0; i < a.pixels.size(); ++i) count += a.pixels[i] != b.pixels[i];
@@ -81,7 +81,7 @@ uint64_t openArticle(ViewerMachine& viewer, int menuLine, const std::string& nam
 void scribbleOverTheScreen() {
     std::vector<uint8_t> noise(38400);
     for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<uint8_t>(i * 37 + 11);
-    auto& vga = platform::vga();
+    auto& vga = devices::vga();
     vga.setMapMask(0x0F);
     vga.writeBlock(0, noise.data(), static_cast<uint32_t>(noise.size()));
 }
@@ -219,14 +219,14 @@ TEST_F(PrintJob, F4AndF5InTheMenuMakeNoFileSendNoJobAndRedrawNothing) {
     viewer.at(menu, [&] {
         EXPECT_EQ(viewerState.viewMode, ViewMode::Menu);
         listing = folderListing();
-        changes = platform::vga().changeCount();
+        changes = devices::vga().changeCount();
     });
     key(viewer, menu + 100, "F4");
     key(viewer, menu + 400, "F5");
     viewer.capture(menu + 800, "after");
     viewer.at(menu + 800, [&] {
         EXPECT_EQ(folderListing(), listing);
-        EXPECT_EQ(platform::vga().changeCount(), changes) << "nothing drawn";
+        EXPECT_EQ(devices::vga().changeCount(), changes) << "nothing drawn";
     });
     viewer.script(std::to_string(menu + 900) + " close");
     EXPECT_EQ(viewer.run(), 0);

@@ -104,7 +104,7 @@ TEST(Replay, TheFirstRefreshIsRecordedToo) {
 
 // The machine's own promise, whatever mix of waits and actions on refresh boundaries drives it.
 TEST(Replay, TheMachineShowsEveryRefreshOnceInOrder) {
-    platform::HeadlessHost machine;
+    hosts::HeadlessHost machine;
     std::vector<uint64_t> seen;
     machine.addFrameObserver([&seen](uint64_t frame) { seen.push_back(frame); });
     for (uint64_t ms : {0, 50, 50, 100, 101, 150, 200}) machine.schedule(ms * 1000, [] {});

@@ -15,17 +15,17 @@
 
 namespace {
 
-using platform::ScreenRect;
+using hosts::ScreenRect;
 
 class Picture {
 public:
     explicit Picture(const std::string& file) {
         std::ifstream in(file, std::ios::binary);
         const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-        png_ = platform::decodeIndexedPng(bytes, platform::ScreenWidth, platform::ScreenHeight);
+        png_ = hosts::decodeIndexedPng(bytes, hosts::ScreenWidth, hosts::ScreenHeight);
     }
-    bool decoded() const { return png_.outcome == platform::IndexedPng::Outcome::Decoded; }
-    uint8_t at(int x, int y) const { return png_.indices[static_cast<size_t>(y * platform::ScreenWidth + x)]; }
+    bool decoded() const { return png_.outcome == hosts::IndexedPng::Outcome::Decoded; }
+    uint8_t at(int x, int y) const { return png_.indices[static_cast<size_t>(y * hosts::ScreenWidth + x)]; }
 
     // Calls `check(x, y)` for every pixel on the rectangle's edge.
     template <typename Check>
@@ -35,7 +35,7 @@ public:
     }
 
 private:
-    platform::IndexedPng png_;
+    hosts::IndexedPng png_;
 };
 
 std::string drawnAfresh() {
@@ -50,11 +50,11 @@ class BackgroundPicture : public ::testing::TestWithParam<std::string> {};
 TEST_P(BackgroundPicture, EachButtonIsDrawnOnItsRectangle) {
     const Picture picture(GetParam() == "committed" ? std::string(ISSUE_BACKGROUND) : drawnAfresh());
     ASSERT_TRUE(picture.decoded());
-    const ScreenRect& first = platform::ScreenButtons[0].rect;
+    const ScreenRect& first = hosts::ScreenButtons[0].rect;
     const uint8_t edge = picture.at(first.x0, first.y0);
     const uint8_t face = picture.at(first.x0 + 3, first.y0 + 3);
     ASSERT_NE(edge, face);
-    for (const platform::ScreenButton& button : platform::ScreenButtons) {
+    for (const hosts::ScreenButton& button : hosts::ScreenButtons) {
         const ScreenRect& r = button.rect;
         const ScreenRect around{r.x0 - 1, r.y0 - 1, r.x1 + 1, r.y1 + 1};
         const ScreenRect inside{r.x0 + 3, r.y0 + 3, r.x1 - 3, r.y1 - 3};
@@ -72,7 +72,7 @@ TEST_P(BackgroundPicture, EachButtonIsDrawnOnItsRectangle) {
 TEST_P(BackgroundPicture, TheTextWindowHoldsColoursZeroAndOneOnly) {
     const Picture picture(GetParam() == "committed" ? std::string(ISSUE_BACKGROUND) : drawnAfresh());
     ASSERT_TRUE(picture.decoded());
-    const ScreenRect& window = platform::TextWindow;
+    const ScreenRect& window = hosts::TextWindow;
     for (int y = window.y0; y <= window.y1; ++y)
         for (int x = window.x0; x <= window.x1; ++x) ASSERT_LE(picture.at(x, y), 1) << x << "," << y;
 }
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, BackgroundPicture, ::testing::Values("committ
 
 struct Fit {
     int width, height, rows;
-    platform::ScreenArea area;
+    hosts::ScreenArea area;
     int pictureHeight;
 };
 
@@ -97,14 +97,14 @@ TEST(ScreenFit, WholeMultiplesCentredTheSmallWindowsAreaAndTextModesWholeRows) {
         {800, 300, 480, {200, 0, 400, 300}, 300},
     };
     for (const Fit& fit : fits) {
-        const platform::ScreenArea area = platform::fitScreenArea(fit.width, fit.height);
+        const hosts::ScreenArea area = hosts::fitScreenArea(fit.width, fit.height);
         SCOPED_TRACE(std::to_string(fit.width) + " x " + std::to_string(fit.height) + ", " + std::to_string(fit.rows) +
                      " rows");
         EXPECT_EQ(area.x, fit.area.x);
         EXPECT_EQ(area.y, fit.area.y);
         EXPECT_EQ(area.width, fit.area.width);
         EXPECT_EQ(area.height, fit.area.height);
-        EXPECT_EQ(platform::pictureHeightIn(area, fit.rows), fit.pictureHeight);
+        EXPECT_EQ(hosts::pictureHeightIn(area, fit.rows), fit.pictureHeight);
     }
 }
 

@@ -35,7 +35,7 @@ TEST(Screen, MenuAtStartShowsTheBandOverTheFirstEntry) {
     viewer.capture(500, "menu");
     viewer.script("1000 close");
     EXPECT_EQ(viewer.run(), 0);
-    const platform::Frame& menu = viewer.frame("menu");
+    const hosts::Frame& menu = viewer.frame("menu");
     ASSERT_EQ(menu.width, 640);
     ASSERT_EQ(menu.height, 480);
     EXPECT_EQ(
@@ -91,7 +91,7 @@ protected:
         machine.waitRetrace();  // past the first refresh, as the viewer is by the time it scrolls
         machine.addFrameObserver([this](uint64_t) {
             shots.emplace_back();
-            platform::scanOut(platform::vga(), shots.back());
+            devices::scanOut(devices::vga(), shots.back());
         });
     }
 
@@ -124,10 +124,10 @@ protected:
 
     void finish() {
         shots.emplace_back();
-        platform::scanOut(platform::vga(), shots.back());
+        devices::scanOut(devices::vga(), shots.back());
     }
 
-    std::vector<platform::Frame> shots;  // shot k shows the screen after step k (shot 0: before the scroll)
+    std::vector<hosts::Frame> shots;  // shot k shows the screen after step k (shot 0: before the scroll)
     std::vector<std::string> lines;
 };
 
@@ -184,14 +184,14 @@ TEST(Palettes, ThePaletteCycleLoadsBThenCThenAAndRedrawsNothing) {
     core::powerOn();
     display::setUpScreen();
     display::drawBackground();
-    auto& vga = platform::vga();
+    auto& vga = devices::vga();
     const auto dac = [&vga] {
         display::DacPalette p;
         for (int i = 0; i < 48; ++i) p[i] = vga.dacColour(i / 3)[i % 3];
         return p;
     };
     EXPECT_EQ(dac(), builtin::initialPalette);
-    const auto memory = [&vga] { return std::vector<uint32_t>(vga.memory(), vga.memory() + platform::VgaPlaneBytes); };
+    const auto memory = [&vga] { return std::vector<uint32_t>(vga.memory(), vga.memory() + devices::VgaPlaneBytes); };
     const auto before = memory();
     for (const auto* expected : {&builtin::paletteB, &builtin::paletteC, &builtin::paletteA, &builtin::paletteB}) {
         display::nextPalette();

@@ -23,9 +23,9 @@ namespace {
 std::vector<uint8_t> received;
 
 // The window on SDL's dummy driver, its own start-up events taken.
-std::unique_ptr<platform::Host> openWindow(platform::Console& console) {
+std::unique_ptr<hosts::Host> openWindow(hosts::Console& console) {
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-    auto window = platform::makeSdlHost(console);
+    auto window = hosts::makeSdlHost(console);
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
     }
@@ -33,8 +33,8 @@ std::unique_ptr<platform::Host> openWindow(platform::Console& console) {
 }
 
 void recordingHandler() {
-    received.push_back(platform::readKeyboardData());
-    platform::endOfInterrupt();
+    received.push_back(devices::readKeyboardData());
+    devices::endOfInterrupt();
 }
 
 struct ScriptedKey {
@@ -52,12 +52,12 @@ class SdlHostKeyOrder : public ::testing::TestWithParam<OrderCase> {
 protected:
     void SetUp() override {
         window_ = openWindow(console_);
-        previousVector_ = platform::getKeyboardVector();
-        platform::setKeyboardVector(platform::vectorOf(&recordingHandler));
+        previousVector_ = devices::getKeyboardVector();
+        devices::setKeyboardVector(devices::vectorOf(&recordingHandler));
         received.clear();
     }
     void TearDown() override {
-        platform::setKeyboardVector(previousVector_);
+        devices::setKeyboardVector(previousVector_);
         window_.reset();
     }
 
@@ -69,9 +69,9 @@ protected:
         ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
     }
 
-    platform::PcConsole console_;
-    std::unique_ptr<platform::Host> window_;
-    platform::InterruptVector previousVector_ = 0;
+    devices::PcConsole console_;
+    std::unique_ptr<hosts::Host> window_;
+    devices::InterruptVector previousVector_ = 0;
 };
 
 TEST_P(SdlHostKeyOrder, KeysArriveInOrderAndEveryPressIsSeenForOneWait) {
@@ -134,9 +134,9 @@ INSTANTIATE_TEST_SUITE_P(
 namespace {
 
 // A console that keeps what the window hands it, one line an event.
-class RecordingConsole : public platform::Console {
+class RecordingConsole : public hosts::Console {
 public:
-    bool takeChangedRows(platform::PictureRows&) override { return false; }
+    bool takeChangedRows(hosts::PictureRows&) override { return false; }
     void keyEvent(int hostScancode, bool pressed) override {
         events.push_back("key " + std::to_string(hostScancode) + (pressed ? " down" : " up"));
     }
@@ -168,7 +168,7 @@ void pushMouse(Uint32 type, int x, int y, Uint8 button) {
 TEST(SdlHostInput, EveryKindOfEventReachesTheConsole) {
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     RecordingConsole console;
-    auto window = platform::makeSdlHost(console);
+    auto window = hosts::makeSdlHost(console);
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
     }
@@ -215,7 +215,7 @@ class SdlHostRest : public ::testing::Test {
 protected:
     void SetUp() override { window_ = openWindow(console_); }
     // Runs the steps, 100 ms apart, on a thread of their own while the window rests in one retrace wait.
-    void restWhile(platform::Host::Repeats repeats, std::vector<std::function<void()>> steps) {
+    void restWhile(hosts::Host::Repeats repeats, std::vector<std::function<void()>> steps) {
         window_->restUntilInput(repeats);
         std::thread thread([&] {
             for (auto& step : steps) {
@@ -228,14 +228,14 @@ protected:
     }
 
     RecordingConsole console_;
-    std::unique_ptr<platform::Host> window_;
+    std::unique_ptr<hosts::Host> window_;
     std::atomic<int> done_ = 0;
 };
 
 // Another thread's wake() ends the rest as input would (the folder watch wakes the window so).
 TEST_F(SdlHostRest, AWakeFromAnotherThreadEndsIt) {
     window_->waitRetrace();
-    restWhile(platform::Host::Repeats::Wake, {[&] {
+    restWhile(hosts::Host::Repeats::Wake, {[&] {
                   done_ = 1;
                   window_->wake();
               }});
@@ -248,7 +248,7 @@ TEST_F(SdlHostRest, AKeyHeldRestsUntilItsRelease) {
     pushKey(SDL_SCANCODE_DOWN, true);
     window_->waitRetrace();
     console_.events.clear();
-    restWhile(platform::Host::Repeats::Ignored,
+    restWhile(hosts::Host::Repeats::Ignored,
               {[] { pushKey(SDL_SCANCODE_DOWN, true, true); }, [] { pushKey(SDL_SCANCODE_DOWN, true, true); },
                [&] {
                    done_ = 1;
@@ -264,7 +264,7 @@ TEST_F(SdlHostRest, AKeyHeldRestsUntilItsRelease) {
 TEST_F(SdlHostRest, ARepeatEndsItWhenRepeatsWake) {
     pushKey(SDL_SCANCODE_DOWN, true);
     window_->waitRetrace();
-    restWhile(platform::Host::Repeats::Wake, {[&] {
+    restWhile(hosts::Host::Repeats::Wake, {[&] {
                   done_ = 1;
                   pushKey(SDL_SCANCODE_DOWN, true, true);
               }});
@@ -282,7 +282,7 @@ TEST(SdlHostInput, ASignalToEndIsAClose) {
     for (const int signal : {SIGHUP, SIGINT, SIGTERM}) {
         SCOPED_TRACE(signal);
         RecordingConsole console;
-        auto window = platform::makeSdlHost(console);
+        auto window = hosts::makeSdlHost(console);
         EXPECT_FALSE(window->closeRequested());
         std::raise(signal);
         window->waitRetrace();

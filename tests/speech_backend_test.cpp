@@ -103,11 +103,11 @@ TEST(SpeechBackend, EachViewCancelsWhatIsLeftThenSaysItsUtterances) {
     setenv("SPEECHD_ADDRESS", ("unix_socket:" + socketPath.string()).c_str(), 1);
     std::string why;
     {
-        const auto speech = platform::openSpeech(why);
+        const auto speech = hosts::openSpeech(why);
         ASSERT_NE(speech, nullptr) << why;
         const std::string menu = "First\t\tAda\r\nSecond\t\tBo\r\n";
         const std::vector<int> entries = {0, 1};
-        platform::ShownView view;
+        hosts::ShownView view;
         view.text = bytes(menu);
         view.lineCount = 2;
         view.entryLines = entries;
@@ -132,7 +132,7 @@ TEST(SpeechBackend, NothingListeningIsNoSpeechWithTheReason) {
     const auto socketPath = folder.path() / "nobody.sock";
     setenv("SPEECHD_ADDRESS", ("unix_socket:" + socketPath.string()).c_str(), 1);
     std::string why;
-    EXPECT_EQ(platform::openSpeech(why), nullptr);
+    EXPECT_EQ(hosts::openSpeech(why), nullptr);
     unsetenv("SPEECHD_ADDRESS");
     EXPECT_EQ(why, "no speech-dispatcher at " + socketPath.string());
 }

@@ -35,7 +35,7 @@ void openDecoder(AVFormatContext* format, AVMediaType type, Decoder& decoder) {
     if (avcodec_open2(decoder.context, codec, nullptr) < 0) throw std::runtime_error("cannot open a decoder");
 }
 
-void keepPicture(const AVFrame* frame, platform::Frame& out) {
+void keepPicture(const AVFrame* frame, hosts::Frame& out) {
     out.width = frame->width;
     out.height = frame->height;
     out.pixels.assign(static_cast<size_t>(frame->width) * static_cast<size_t>(frame->height), 0);

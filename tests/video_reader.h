@@ -19,7 +19,7 @@ struct VideoContents {
     int audioChannels = 0;
     int64_t audioSamples = 0;  // what the stream says it holds, without the codec's priming and padding
     double audioSeconds = 0;
-    platform::Frame firstPicture;  // as 0x00RRGGBB pixels
+    hosts::Frame firstPicture;  // as 0x00RRGGBB pixels
     double firstPictureSeconds = 0;
     double firstSoundSeconds = 0;           // of the first sample decoded, priming dropped
     std::vector<int64_t> keyframePictures;  // the pictures, counted from 0, that are keyframes
@@ -27,7 +27,7 @@ struct VideoContents {
 
 // A picture of an animation and the time it stands, in seconds from the start.
 struct ShownPicture {
-    platform::Frame picture;  // as 0x00RRGGBB pixels
+    hosts::Frame picture;  // as 0x00RRGGBB pixels
     double from = 0, to = 0;
 };
 

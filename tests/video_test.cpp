@@ -42,14 +42,14 @@ struct VideoCase {
 class Video : public ::testing::TestWithParam<VideoCase> {};
 
 // The picture as large as the video's: each pixel repeated scale times each way.
-platform::Frame enlarged(const platform::Frame& picture, int scale) {
-    platform::Frame out{picture.width * scale, picture.height * scale, {}};
+hosts::Frame enlarged(const hosts::Frame& picture, int scale) {
+    hosts::Frame out{picture.width * scale, picture.height * scale, {}};
     for (int y = 0; y < out.height; ++y)
         for (int x = 0; x < out.width; ++x) out.pixels.push_back(pixel(picture, x / scale, y / scale));
     return out;
 }
 
-double meanError(const platform::Frame& a, const platform::Frame& b) {
+double meanError(const hosts::Frame& a, const hosts::Frame& b) {
     double sum = 0;
     for (size_t i = 0; i < a.pixels.size(); ++i)
         for (int shift : {0, 8, 16})
@@ -91,7 +91,7 @@ TEST_P(Video, HoldsThePicturesAndTheSoundOfTheSession) {
     EXPECT_EQ(video.firstPictureSeconds, 0);
     EXPECT_NEAR(video.firstSoundSeconds, 0, 1.0 / c.audioRate);
 
-    const platform::Frame first = enlarged(readVideo("shots/frame-000000.png").firstPicture, c.scale);
+    const hosts::Frame first = enlarged(readVideo("shots/frame-000000.png").firstPicture, c.scale);
     ASSERT_EQ(video.firstPicture.pixels.size(), first.pixels.size());
     if (c.largestMeanError == 0)
         EXPECT_EQ(video.firstPicture.pixels, first.pixels);
@@ -141,11 +141,11 @@ TEST(VideoPicture, FillsTheScreenAreaByNearestNeighbour) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " scale " + std::to_string(c.scale));
-        platform::Frame picture{c.width, c.height, {}};
+        hosts::Frame picture{c.width, c.height, {}};
         for (int y = 0; y < c.height; ++y)
             for (int x = 0; x < c.width; ++x) picture.pixels.push_back(static_cast<uint32_t>(y << 12 | x));
-        platform::Frame area;
-        platform::scaleToScreenArea(picture, c.scale, area);
+        hosts::Frame area;
+        hosts::scaleToScreenArea(picture, c.scale, area);
         ASSERT_EQ(area.width, 640 * c.scale);
         ASSERT_EQ(area.height, 480 * c.scale);
         EXPECT_EQ(pixel(area, c.x, c.y), static_cast<uint32_t>(c.fromY << 12 | c.fromX));
@@ -156,11 +156,11 @@ TEST(VideoPicture, FillsTheScreenAreaByNearestNeighbour) {
 // converted to it: 1 s of 22050 Hz 8-bit mono becomes 1 s of 44100 Hz stereo.
 TEST(VideoFile, SoundLateBeyondTheHeldBackPicturesIsConvertedToTheDefaultFormat) {
     ScratchFolder folder;
-    platform::Frame noise{640, 480, {}};
+    hosts::Frame noise{640, 480, {}};
     uint32_t seed = 1;
     for (int i = 0; i < 640 * 480; ++i) noise.pixels.push_back((seed = seed * 1664525 + 1013904223) >> 8);
     {
-        platform::VideoFile file("late.mkv", 640, 480, 60, 1 << 20);
+        hosts::VideoFile file("late.mkv", 640, 480, 60, 1 << 20);
         for (int i = 0; i < 3; ++i) file.addPicture(noise);  // each one more than 1 MB, even when encoded
         file.setAudioFormat({22050, 8, 1});
         const std::vector<uint8_t> silence(22050, 0x80);
@@ -228,12 +228,12 @@ TEST_P(Animation, HoldsEveryChangeOfTheSpanFromItsRefresh) {
     else
         readVideo(options.videoPath, &shown);
 
-    std::vector<std::pair<int, platform::Frame>> changes;  // the refresh each change came with
+    std::vector<std::pair<int, hosts::Frame>> changes;  // the refresh each change came with
     for (int frame = 0; frame < 120; ++frame) {
         char name[40];
         std::snprintf(name, sizeof name, "shots/frame-%06d.png", frame);
-        platform::Frame picture;
-        platform::scaleToScreenArea(readVideo(name).firstPicture, 1, picture);
+        hosts::Frame picture;
+        hosts::scaleToScreenArea(readVideo(name).firstPicture, 1, picture);
         if (changes.empty() || changes.back().second.pixels != picture.pixels) changes.emplace_back(frame, picture);
     }
     ASSERT_LT(changes.size(), 120u);  // the screen stood still at times
@@ -285,21 +285,21 @@ TEST(VideoShape, ThirtyPicturesASecondAndLetterboxed1080p) {
     EXPECT_EQ(video.height, 1080);
     EXPECT_EQ(video.frameRateNum, 30);
     EXPECT_EQ(video.pictures, 31);  // refreshes 60, 62, ... 120 (the run's last, at 2000 ms)
-    platform::Frame area;
-    platform::scaleToScreenArea(readVideo("shots/frame-000060.png").firstPicture, 2, area);
-    platform::Frame boxed;
-    platform::letterbox(area, 1920, 1080, boxed);
+    hosts::Frame area;
+    hosts::scaleToScreenArea(readVideo("shots/frame-000060.png").firstPicture, 2, area);
+    hosts::Frame boxed;
+    hosts::letterbox(area, 1920, 1080, boxed);
     EXPECT_LT(meanError(video.firstPicture, boxed), 2.0);
     EXPECT_EQ(pixel(video.firstPicture, 100, 540) & 0xF0F0F0, 0u);  // the bars stay black
 }
 
 TEST(VideoKind, ComesFromTheNamesEndingInEitherCase) {
-    EXPECT_TRUE(platform::videoKind("a.MP4").h264);
-    EXPECT_TRUE(platform::videoKind("a.Webm").lossy);
-    EXPECT_FALSE(platform::videoKind("a.mkv").lossy);
-    EXPECT_TRUE(platform::videoKind("a.GIF").stillsMerged);
-    EXPECT_FALSE(platform::videoKind("a.webp").sound);
-    EXPECT_THROW(platform::videoKind("a.mp4.txt"), platform::VideoError);
+    EXPECT_TRUE(hosts::videoKind("a.MP4").h264);
+    EXPECT_TRUE(hosts::videoKind("a.Webm").lossy);
+    EXPECT_FALSE(hosts::videoKind("a.mkv").lossy);
+    EXPECT_TRUE(hosts::videoKind("a.GIF").stillsMerged);
+    EXPECT_FALSE(hosts::videoKind("a.webp").sound);
+    EXPECT_THROW(hosts::videoKind("a.mp4.txt"), hosts::VideoError);
 }
 
 TEST(VideoKind, H264LevelsOfTheScales) {
@@ -312,8 +312,8 @@ TEST(VideoKind, H264LevelsOfTheScales) {
                           {1920, 1440, 60, "5.1", true}, {1920, 1440, 30, "5", true},   {2560, 1920, 60, "5.2", true},
                           {5120, 3840, 60, "6.1", true}};
     for (const Case& c : cases) {
-        EXPECT_EQ(platform::h264Level(c.width, c.height, c.rate), c.level) << c.width << "x" << c.height;
-        EXPECT_EQ(platform::beyondCommonH264Level(c.width, c.height, c.rate), c.beyondCommon) << c.width;
+        EXPECT_EQ(hosts::h264Level(c.width, c.height, c.rate), c.level) << c.width << "x" << c.height;
+        EXPECT_EQ(hosts::beyondCommonH264Level(c.width, c.height, c.rate), c.beyondCommon) << c.width;
     }
 }
 

@@ -42,38 +42,38 @@ TEST(WindowText, ALineAsTheWindowShowsIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(platform::windowLineText(bytes(c.text), c.line), c.shown);
+        EXPECT_EQ(hosts::windowLineText(bytes(c.text), c.line), c.shown);
     }
-    const auto cut = platform::windowLine(bytes(std::string(65, 'x') + "\tY\r\n"), 0);
+    const auto cut = hosts::windowLine(bytes(std::string(65, 'x') + "\tY\r\n"), 0);
     EXPECT_EQ(cut.endColumn, 72);
-    EXPECT_EQ(cut.glyphs[65], platform::NoGlyph);
-    EXPECT_EQ(platform::lineStart(bytes("ab\r\ncd\r\n"), 1), 4u);
-    EXPECT_EQ(platform::lineStart(bytes("ab\r\ncd\r\n"), 2), std::nullopt);
+    EXPECT_EQ(cut.glyphs[65], hosts::NoGlyph);
+    EXPECT_EQ(hosts::lineStart(bytes("ab\r\ncd\r\n"), 1), 4u);
+    EXPECT_EQ(hosts::lineStart(bytes("ab\r\ncd\r\n"), 2), std::nullopt);
 }
 
 TEST(WindowText, TabsSetAnEntrysPartsApartAndDrawnArtIsAPicture) {
     const std::string menu = "Editorial\t\t\t\tVexel\r\nInterview: Quorra  \t\t\tVexel\r\n\t=== Heads ===\r\n";
-    EXPECT_EQ(platform::windowLineLabel(bytes(menu), 0), "Editorial, Vexel");
-    EXPECT_EQ(platform::windowLineLabel(bytes(menu), 1), "Interview: Quorra, Vexel");
-    EXPECT_EQ(platform::windowLineFields(bytes(menu), 2), std::vector<std::string>{"=== Heads ==="});
+    EXPECT_EQ(hosts::windowLineLabel(bytes(menu), 0), "Editorial, Vexel");
+    EXPECT_EQ(hosts::windowLineLabel(bytes(menu), 1), "Interview: Quorra, Vexel");
+    EXPECT_EQ(hosts::windowLineFields(bytes(menu), 2), std::vector<std::string>{"=== Heads ==="});
     const std::string art = "\t\xDB\xDB\xDB \xDC\xDF\r\n\xB3 Name \xB3 Score \xB3\r\n \xDB\xDB\xDB ok\r\n";
-    EXPECT_TRUE(platform::isPictureLine(bytes(art), 0));
-    EXPECT_FALSE(platform::isPictureLine(bytes(art), 1));  // words in a box are text
-    EXPECT_TRUE(platform::isPictureLine(bytes(art), 2));
-    EXPECT_FALSE(platform::isPictureLine(bytes(art), 3));  // no such line
+    EXPECT_TRUE(hosts::isPictureLine(bytes(art), 0));
+    EXPECT_FALSE(hosts::isPictureLine(bytes(art), 1));  // words in a box are text
+    EXPECT_TRUE(hosts::isPictureLine(bytes(art), 2));
+    EXPECT_FALSE(hosts::isPictureLine(bytes(art), 3));  // no such line
 }
 
 TEST(Cp437, EveryCodeHasItsOwnCharacterAndComesBack) {
     for (int code = 0; code < 256; ++code)
-        EXPECT_EQ(platform::cp437FromUnicode(platform::unicodeFromCp437(static_cast<uint8_t>(code))), code) << code;
-    EXPECT_EQ(platform::unicodeFromCp437('A'), U'A');
-    EXPECT_EQ(platform::unicodeFromCp437(0xE1), U'ß');
-    EXPECT_EQ(platform::unicodeFromCp437(0xDB), U'█');
-    EXPECT_EQ(platform::unicodeFromCp437(0x0D), U'♪');
-    EXPECT_EQ(platform::cp437FromUnicode(U'€'), std::nullopt);
+        EXPECT_EQ(hosts::cp437FromUnicode(hosts::unicodeFromCp437(static_cast<uint8_t>(code))), code) << code;
+    EXPECT_EQ(hosts::unicodeFromCp437('A'), U'A');
+    EXPECT_EQ(hosts::unicodeFromCp437(0xE1), U'ß');
+    EXPECT_EQ(hosts::unicodeFromCp437(0xDB), U'█');
+    EXPECT_EQ(hosts::unicodeFromCp437(0x0D), U'♪');
+    EXPECT_EQ(hosts::cp437FromUnicode(U'€'), std::nullopt);
     const std::string text = "a\tb\r\n\x01\x94";
-    EXPECT_EQ(platform::utf8FromCp437Text(bytes(text)), "a\tb\r\n☺ö");
-    EXPECT_EQ(platform::utf8FromCp437Glyphs(bytes(text)), "a○b♪◙☺ö");
+    EXPECT_EQ(hosts::utf8FromCp437Text(bytes(text)), "a\tb\r\n☺ö");
+    EXPECT_EQ(hosts::utf8FromCp437Glyphs(bytes(text)), "a○b♪◙☺ö");
 }
 
 // An article of 60 numbered lines with a blank line and a picture of two lines among them.
@@ -89,8 +89,8 @@ protected:
                 text_ += "line " + std::to_string(n) + "\r\n";
         }
     }
-    platform::ShownView article(int top, bool newText = false, int command = -1) {
-        platform::ShownView view;
+    hosts::ShownView article(int top, bool newText = false, int command = -1) {
+        hosts::ShownView view;
         view.menu = false;
         view.title = "Editorial, Vexel";
         view.text = bytes(text_);
@@ -101,7 +101,7 @@ protected:
         return view;
     }
     std::string text_;
-    platform::Narration narration_;
+    hosts::Narration narration_;
 };
 
 TEST_F(NarrationTest, AnArticleOpensWithItsTitleAndTheLinesInView) {
@@ -141,13 +141,13 @@ TEST_F(NarrationTest, ScrollsSayTheLinesThatComeInAndPagesTheWholeWindow) {
 TEST(Narration, TheBandSaysItsEntryWithItsNumberOrItsLine) {
     const std::string menu = "\t=== One ===\r\n\r\nFirst\t\tAda\r\nSecond\t\tBo\r\n";
     const std::vector<int> entries = {2, 3};
-    platform::ShownView view;
+    hosts::ShownView view;
     view.text = bytes(menu);
     view.lineCount = 4;
     view.entryLines = entries;
     view.bandLine = 2;
     view.bandEntry = 0;
-    platform::Narration narration;
+    hosts::Narration narration;
     EXPECT_EQ(narration.utterances(view), (std::vector<std::string>{"Menu", "First, Ada, 1 of 2"}));
     view.newText = false;
     view.topLine = 1;
@@ -164,7 +164,7 @@ TEST(Narration, TheBandSaysItsEntryWithItsNumberOrItsLine) {
 }
 
 // Keeps every view told.
-class KeptViews : public platform::ViewMirror {
+class KeptViews : public hosts::ViewMirror {
 public:
     struct Kept {
         uint64_t atMs;
@@ -172,16 +172,16 @@ public:
         int topLine, bandEntry, command;
         std::string title;
     };
-    explicit KeptViews(const platform::HeadlessHost& clock) : clock_(clock) { platform::useViewMirror(this); }
-    ~KeptViews() override { platform::useViewMirror(nullptr); }
-    void viewChanged(const platform::ShownView& v) override {
+    explicit KeptViews(const hosts::HeadlessHost& clock) : clock_(clock) { hosts::useViewMirror(this); }
+    ~KeptViews() override { hosts::useViewMirror(nullptr); }
+    void viewChanged(const hosts::ShownView& v) override {
         kept.push_back({clock_.nowMicroseconds() / 1000, v.menu, v.newText, v.topLine, v.bandEntry, v.command,
                         std::string(v.title)});
     }
     std::vector<Kept> kept;
 
 private:
-    const platform::HeadlessHost& clock_;
+    const hosts::HeadlessHost& clock_;
 };
 
 TEST(ViewReport, EachChangeOfViewIsToldOnceAndNothingElse) {

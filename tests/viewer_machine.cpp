@@ -46,7 +46,7 @@ void prepareIssueFolder() {
 ViewerMachine::ViewerMachine() { prepareIssueFolder(); }
 
 void ViewerMachine::capture(uint64_t ms, const std::string& name) {
-    machine.schedule(ms * 1000, [this, name] { platform::scanOut(platform::vga(), frames_[name]); });
+    machine.schedule(ms * 1000, [this, name] { devices::scanOut(devices::vga(), frames_[name]); });
 }
 
 void ViewerMachine::at(uint64_t ms, std::function<void()> action) {
@@ -68,17 +68,17 @@ int ViewerMachine::run() {
 
 void HeadlessViewerTest::SetUp() {
     core::powerOn();
-    platform::setHost(&machine);
+    hosts::setHost(&machine);
     content::computeArticleOffsets();
 }
 
-void HeadlessViewerTest::TearDown() { platform::setHost(nullptr); }
+void HeadlessViewerTest::TearDown() { hosts::setHost(nullptr); }
 
-uint32_t pixel(const platform::Frame& frame, int x, int y) { return frame.pixels.at(y * frame.width + x); }
+uint32_t pixel(const hosts::Frame& frame, int x, int y) { return frame.pixels.at(y * frame.width + x); }
 
 uint32_t paletteColour(const display::DacPalette& palette, int index) {
-    return uint32_t{platform::dacTo8Bit(palette[index * 3])} << 16 |
-           uint32_t{platform::dacTo8Bit(palette[index * 3 + 1])} << 8 | platform::dacTo8Bit(palette[index * 3 + 2]);
+    return uint32_t{devices::dacTo8Bit(palette[index * 3])} << 16 |
+           uint32_t{devices::dacTo8Bit(palette[index * 3 + 1])} << 8 | devices::dacTo8Bit(palette[index * 3 + 2]);
 }
 
 }  // namespace testing_support

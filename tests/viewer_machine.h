@@ -49,16 +49,16 @@ public:
     void at(uint64_t ms, std::function<void()> action);
     int run();
 
-    const platform::Frame& frame(const std::string& name) const { return frames_.at(name); }
+    const hosts::Frame& frame(const std::string& name) const { return frames_.at(name); }
     const std::filesystem::path& folder() const { return folder_.path(); }
 
-    platform::HeadlessHost machine;
+    hosts::HeadlessHost machine;
 
 private:
     ScratchFolder folder_;
     std::string script_;
     replay::Options options_;
-    std::map<std::string, platform::Frame> frames_;
+    std::map<std::string, hosts::Frame> frames_;
     std::map<uint64_t, int> checksDue_;  // checks not run yet, by their moment in ms
 };
 
@@ -69,10 +69,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    platform::HeadlessHost machine;
+    hosts::HeadlessHost machine;
 };
 
-uint32_t pixel(const platform::Frame& frame, int x, int y);
+uint32_t pixel(const hosts::Frame& frame, int x, int y);
 // The colour a palette gives an index, as the scan-out shows it.
 uint32_t paletteColour(const display::DacPalette& palette, int index);
 

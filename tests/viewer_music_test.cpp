@@ -52,14 +52,14 @@ TEST(ViewerMusic, AFirstStartShowsTheSetUpBeforeAnyViewerScreenAndStoresTheAnswe
     ViewerMachine viewer;
     std::filesystem::remove("midas.cfg");
     uint8_t modeDuringSetUp = 0;
-    viewer.at(300, [&] { modeDuringSetUp = platform::vga().mode(); });
+    viewer.at(300, [&] { modeDuringSetUp = devices::vga().mode(); });
     viewer.script("400 press Escape\n420 release Escape");  // cancel at the first question
     uint8_t modeAfter = 0;
-    viewer.at(1000, [&] { modeAfter = platform::vga().mode(); });
+    viewer.at(1000, [&] { modeAfter = devices::vga().mode(); });
     viewer.script("1200 close");
     EXPECT_EQ(viewer.run(), 0);
-    EXPECT_EQ(modeDuringSetUp, platform::TextMode80x25);
-    EXPECT_EQ(modeAfter, platform::Graphics640x480);
+    EXPECT_EQ(modeDuringSetUp, devices::TextMode80x25);
+    EXPECT_EQ(modeAfter, devices::Graphics640x480);
     const auto stored = fileBytes("midas.cfg");
     ASSERT_EQ(stored.size(), 14u);
     EXPECT_EQ(std::vector<uint8_t>(stored.begin() + 2, stored.end()),
@@ -69,10 +69,10 @@ TEST(ViewerMusic, AFirstStartShowsTheSetUpBeforeAnyViewerScreenAndStoresTheAnswe
     std::filesystem::copy_file(viewer.folder() / "midas.cfg", "midas.cfg",
                                std::filesystem::copy_options::overwrite_existing);
     uint8_t mode = 0;
-    again.at(300, [&] { mode = platform::vga().mode(); });
+    again.at(300, [&] { mode = devices::vga().mode(); });
     again.script("400 close");
     EXPECT_EQ(again.run(), 0);
-    EXPECT_EQ(mode, platform::Graphics640x480);
+    EXPECT_EQ(mode, devices::Graphics640x480);
 }
 
 TEST(ViewerMusic, TheRecordingIsInTheChosenFormatNotSilentAndChangesTuneOnMusic) {
@@ -131,13 +131,13 @@ TEST(ViewerMusic, AMissingSecondTuneEndsTheRunAtTheFirstMusic) {
     ViewerMachine viewer;
     std::filesystem::remove("i!hate!u.mod");
     bool menuShown = false;
-    viewer.at(500, [&] { menuShown = platform::vga().mode() == platform::Graphics640x480; });
+    viewer.at(500, [&] { menuShown = devices::vga().mode() == devices::Graphics640x480; });
     viewer.script("1000 press F2\n1010 release F2");
     const Ended ended = runKeepingOutput(viewer);
     EXPECT_TRUE(menuShown);
     EXPECT_EQ(ended.exitCode, 1);
     EXPECT_EQ(ended.output, "MIDAS Error: File does not exist\r\n");
-    EXPECT_EQ(platform::vga().mode(), platform::TextMode80x25);
+    EXPECT_EQ(devices::vga().mode(), devices::TextMode80x25);
 }
 
 TEST(ViewerMusic, TuneZeroIsLoadedBeforeTheViewerLooksAtTheDisplay) {

@@ -17,9 +17,9 @@ struct KeyPair {
 class WebKeyCodes : public testing::TestWithParam<KeyPair> {};
 
 TEST_P(WebKeyCodes, SameScancodeAsTheWindow) {
-    const int expected = platform::hostScancodeFromName(GetParam().sdlName);
+    const int expected = hosts::hostScancodeFromName(GetParam().sdlName);
     ASSERT_GE(expected, 0) << GetParam().sdlName;
-    EXPECT_EQ(platform::hostScancodeFromKeyCode(GetParam().code), expected) << GetParam().code;
+    EXPECT_EQ(hosts::hostScancodeFromKeyCode(GetParam().code), expected) << GetParam().code;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, WebKeyCodes,
@@ -36,8 +36,8 @@ INSTANTIATE_TEST_SUITE_P(EveryRun, WebKeyCodes,
                                          KeyPair{"ShiftLeft", "Left Shift"}, KeyPair{"MetaRight", "Right GUI"}));
 
 TEST(WebKeyCodes, KeysThePcLacksHaveNone) {
-    EXPECT_EQ(platform::hostScancodeFromKeyCode("AudioVolumeUp"), -1);
-    EXPECT_EQ(platform::hostScancodeFromKeyCode(""), -1);
+    EXPECT_EQ(hosts::hostScancodeFromKeyCode("AudioVolumeUp"), -1);
+    EXPECT_EQ(hosts::hostScancodeFromKeyCode(""), -1);
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ namespace {
 // Glyph codes by column, as a line shows them.
 std::array<int16_t, 70> layOut(const std::string& line) {
     const auto bytes = reinterpret_cast<const uint8_t*>(line.data());
-    return platform::windowLine({bytes, line.size()}, 0).glyphs;
+    return hosts::windowLine({bytes, line.size()}, 0).glyphs;
 }
 
 bool inkAt(const std::vector<std::array<int16_t, 70>>& laidOut, const SlotLines& slots, int ringRow, int x) {
@@ -73,7 +73,7 @@ std::vector<uint8_t> expectedWindow(const std::vector<std::string>& lines, const
     return indices;
 }
 
-int windowDifferences(const platform::Frame& frame, const std::vector<uint8_t>& indices,
+int windowDifferences(const hosts::Frame& frame, const std::vector<uint8_t>& indices,
                       const std::array<uint8_t, 48>& palette) {
     int differences = 0;
     for (int y = 0; y < 414; ++y)
@@ -82,7 +82,7 @@ int windowDifferences(const platform::Frame& frame, const std::vector<uint8_t>& 
     return differences;
 }
 
-int backgroundDifferences(const platform::Frame& frame, const std::array<uint8_t, 48>& palette) {
+int backgroundDifferences(const hosts::Frame& frame, const std::array<uint8_t, 48>& palette) {
     int differences = 0;
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x) {
@@ -129,7 +129,7 @@ void overlayPointer(std::vector<uint8_t>& screen, int x, int y) {
         }
 }
 
-int screenDifferences(const platform::Frame& frame, const std::vector<uint8_t>& indices,
+int screenDifferences(const hosts::Frame& frame, const std::vector<uint8_t>& indices,
                       const std::array<uint8_t, 48>& palette) {
     int differences = 0;
     for (int i = 0; i < 640 * 480; ++i)

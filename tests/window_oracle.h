@@ -25,10 +25,10 @@ std::vector<uint8_t> expectedWindow(const std::vector<std::string>& lines, const
                                     bool menu);
 
 // Compares a frame's window area with the expected indices through a palette; the number of pixels that differ.
-int windowDifferences(const platform::Frame& frame, const std::vector<uint8_t>& indices,
+int windowDifferences(const hosts::Frame& frame, const std::vector<uint8_t>& indices,
                       const std::array<uint8_t, 48>& palette);
 // Pixels outside the window that differ from the background picture.
-int backgroundDifferences(const platform::Frame& frame, const std::array<uint8_t, 48>& palette);
+int backgroundDifferences(const hosts::Frame& frame, const std::array<uint8_t, 48>& palette);
 
 }  // namespace testing_support
 
@@ -40,7 +40,7 @@ std::vector<uint8_t> expectedScreen(const std::vector<std::string>& lines, const
 // The arrow drawn with its tip at (x, y), cut at the screen's right and bottom edges.
 void overlayPointer(std::vector<uint8_t>& screen, int x, int y);
 // Pixels of a 640 x 480 frame that differ from the indices through the palette.
-int screenDifferences(const platform::Frame& frame, const std::vector<uint8_t>& indices,
+int screenDifferences(const hosts::Frame& frame, const std::vector<uint8_t>& indices,
                       const std::array<uint8_t, 48>& palette);
 
 }  // namespace testing_support

@@ -6,7 +6,7 @@
 
 #include "devices/vga.h"
 
-namespace music::text {
+namespace textscreen {
 
 namespace {
 
@@ -17,19 +17,19 @@ constexpr uint8_t RuleLeft = 0xC7, RuleRight = 0xB6, SingleHorizontal = 0xC4;
 constexpr uint8_t CursorBlock = 0xDB;
 
 bool onScreen(int column, int row) {
-    return column >= 0 && column < platform::TextColumns && row >= 0 && row < platform::TextRows;
+    return column >= 0 && column < devices::TextColumns && row >= 0 && row < devices::TextRows;
 }
 
 void put(int column, int row, uint8_t character, uint8_t attr) {
-    if (onScreen(column, row)) platform::vga().putText(column, row, character, attr);
+    if (onScreen(column, row)) devices::vga().putText(column, row, character, attr);
 }
 
 // The box of that inner size, centred across and in the band of rows.
 Rect centredBox(int innerWidth, int innerHeight, int top, int bottom) {
-    const int width = std::min(innerWidth + 4, platform::TextColumns - 1);
+    const int width = std::min(innerWidth + 4, devices::TextColumns - 1);
     const int height = innerHeight + 2;
     const int row = top + std::max(0, (bottom - top + 1 - height) / 2);
-    return Rect{(platform::TextColumns - width) / 2, row, width, height};
+    return Rect{(devices::TextColumns - width) / 2, row, width, height};
 }
 
 void shadow(const Rect& box, uint8_t attr) {
@@ -61,7 +61,7 @@ void writeText(int column, int row, std::string_view text, uint8_t attr) {
 }
 
 void writeCentred(int row, std::string_view text, uint8_t attr) {
-    writeText((platform::TextColumns - static_cast<int>(text.size())) / 2, row, text, attr);
+    writeText((devices::TextColumns - static_cast<int>(text.size())) / 2, row, text, attr);
 }
 
 void fill(const Rect& area, uint8_t character, uint8_t attr) {
@@ -117,4 +117,4 @@ Rect drawEntry(std::string_view title, std::string_view entered, int fieldWidth,
     return box;
 }
 
-}  // namespace music::text
+}  // namespace textscreen

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace music::text {
+namespace textscreen {
 
 // An attribute byte: background in the high nibble, foreground in the low.
 constexpr uint8_t attribute(uint8_t foreground, uint8_t background) {
@@ -64,4 +64,4 @@ Rect drawList(std::string_view title, std::span<const std::string> items, int se
 Rect drawEntry(std::string_view title, std::string_view entered, int fieldWidth, const BoxColours& colours, int top,
                int bottom);
 
-}  // namespace music::text
+}  // namespace textscreen

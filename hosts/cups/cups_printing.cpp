@@ -10,7 +10,7 @@
 #include <chrono>
 #include <string>
 
-namespace platform {
+namespace hosts {
 
 namespace {
 
@@ -196,4 +196,4 @@ PrintBackend& cupsPrinting() {
     return printing;
 }
 
-}  // namespace platform
+}  // namespace hosts

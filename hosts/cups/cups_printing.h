@@ -4,8 +4,8 @@
 
 #include "hosts/print_backend.h"
 
-namespace platform {
+namespace hosts {
 
 PrintBackend& cupsPrinting();
 
-}  // namespace platform
+}  // namespace hosts

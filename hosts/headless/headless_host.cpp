@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace hosts {
 
 void HeadlessHost::schedule(uint64_t atMicroseconds, Action action) {
     actions_.emplace(atMicroseconds * 1000, std::move(action));
@@ -54,4 +54,4 @@ void HeadlessHost::observeFrame() {
     for (auto& observer : frameObservers_) observer(frame);
 }
 
-}  // namespace platform
+}  // namespace hosts

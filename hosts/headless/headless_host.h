@@ -10,7 +10,7 @@
 
 #include "hosts/host.h"
 
-namespace platform {
+namespace hosts {
 
 class HeadlessHost : public Host {
 public:
@@ -47,4 +47,4 @@ private:
     std::vector<FrameObserver> frameObservers_;
 };
 
-}  // namespace platform
+}  // namespace hosts

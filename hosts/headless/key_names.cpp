@@ -4,7 +4,7 @@
 
 #include <strings.h>
 
-namespace platform {
+namespace hosts {
 
 namespace {
 
@@ -252,4 +252,4 @@ int hostScancodeFromName(const char* name) {
     return -1;
 }
 
-}  // namespace platform
+}  // namespace hosts

@@ -6,7 +6,7 @@
 
 #include "hosts/headless/headless_host.h"
 
-namespace platform {
+namespace hosts {
 
 namespace {
 constexpr uint64_t MaxBlockFrames = 4096;
@@ -77,4 +77,4 @@ void useVirtualAudio(HeadlessHost& host, const std::string& wavPath, bool output
     useAudioBackend(&virtualOutput);
 }
 
-}  // namespace platform
+}  // namespace hosts

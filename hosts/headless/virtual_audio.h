@@ -8,7 +8,7 @@
 #include "hosts/audio_backend.h"
 #include "hosts/media/wav_file.h"
 
-namespace platform {
+namespace hosts {
 
 class HeadlessHost;
 
@@ -67,4 +67,4 @@ VirtualAudio& virtualAudioBackend();
 void useVirtualAudio(HeadlessHost& host, const std::string& wavPath, bool outputAvailable = true,
                      AudioListener* listener = nullptr);
 
-}  // namespace platform
+}  // namespace hosts

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace hosts {
 
 namespace {
 
@@ -41,4 +41,4 @@ bool beyondCommonH264Level(int width, int height, int framesPerSecond) {
     return !level || !level->common;
 }
 
-}  // namespace platform
+}  // namespace hosts

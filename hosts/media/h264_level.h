@@ -4,11 +4,11 @@
 
 #include <string>
 
-namespace platform {
+namespace hosts {
 
 // The lowest level whose frame size and macroblock rate hold the video, as "4.2", "5.1"; "beyond 6.2"
 // past the last.
 std::string h264Level(int width, int height, int framesPerSecond);
 bool beyondCommonH264Level(int width, int height, int framesPerSecond);
 
-}  // namespace platform
+}  // namespace hosts

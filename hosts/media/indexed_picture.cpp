@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace platform {
+namespace hosts {
 
 bool toIndexed(const Frame& picture, uint8_t* indices, int stride, uint32_t palette[256]) {
     std::vector<uint32_t> colours;
@@ -40,4 +40,4 @@ bool toIndexed(const Frame& picture, uint8_t* indices, int stride, uint32_t pale
     return true;
 }
 
-}  // namespace platform
+}  // namespace hosts

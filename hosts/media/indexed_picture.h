@@ -6,10 +6,10 @@
 
 #include "hosts/frame.h"
 
-namespace platform {
+namespace hosts {
 
 // Writes an index a pixel (rows `stride` bytes apart) and the colours as 0xFFRRGGBB, the rest of the 256
 // entries black; false when the picture holds more than 256 colours.
 bool toIndexed(const Frame& picture, uint8_t* indices, int stride, uint32_t palette[256]);
 
-}  // namespace platform
+}  // namespace hosts

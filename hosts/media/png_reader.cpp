@@ -9,7 +9,7 @@
 #include <csetjmp>
 #include <cstdio>
 
-namespace platform {
+namespace hosts {
 namespace {
 
 constexpr size_t PieceBytes = 4096;  // at most some 4 MB of inflated data past the last row
@@ -108,4 +108,4 @@ IndexedPng decodeIndexedPng(const std::vector<uint8_t>& file, uint32_t width, ui
     return result;
 }
 
-}  // namespace platform
+}  // namespace hosts

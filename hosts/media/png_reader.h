@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace hosts {
 
 struct IndexedPng {
     enum class Outcome { Decoded, NotPng, Damaged, WrongSize, NotIndexed };
@@ -22,4 +22,4 @@ struct IndexedPng {
 
 IndexedPng decodeIndexedPng(const std::vector<uint8_t>& file, uint32_t width, uint32_t height);
 
-}  // namespace platform
+}  // namespace hosts

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 
-namespace platform {
+namespace hosts {
 
 namespace {
 
@@ -110,4 +110,4 @@ bool writePng(const std::string& path, const Frame& frame) {
     return writePng(path, image);
 }
 
-}  // namespace platform
+}  // namespace hosts

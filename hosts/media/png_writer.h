@@ -9,7 +9,7 @@
 
 #include "hosts/frame.h"
 
-namespace platform {
+namespace hosts {
 
 struct PngImage {
     enum class Colours { Rgb, Indexed };
@@ -30,4 +30,4 @@ std::vector<uint8_t> encodePng(const PngImage& image);
 bool writePng(const std::string& path, const PngImage& image);
 bool writePng(const std::string& path, const Frame& frame);
 
-}  // namespace platform
+}  // namespace hosts

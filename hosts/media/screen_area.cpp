@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace platform {
+namespace hosts {
 
 namespace {
 
@@ -48,4 +48,4 @@ void letterbox(const Frame& area, int width, int height, Frame& out) {
                     &out.pixels[static_cast<size_t>(y + top) * static_cast<size_t>(width) + static_cast<size_t>(left)]);
 }
 
-}  // namespace platform
+}  // namespace hosts

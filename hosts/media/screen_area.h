@@ -6,7 +6,7 @@
 #include "hosts/frame.h"
 #include "hosts/screen_geometry.h"
 
-namespace platform {
+namespace hosts {
 
 // `out` becomes 640 x scale by 480 x scale; each of its pixels shows the picture's pixel under its centre.
 void scaleToScreenArea(const Frame& picture, int scale, Frame& out);
@@ -14,4 +14,4 @@ void scaleToScreenArea(const Frame& picture, int scale, Frame& out);
 // keeps its bars.
 void letterbox(const Frame& area, int width, int height, Frame& out);
 
-}  // namespace platform
+}  // namespace hosts

@@ -12,7 +12,7 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
-namespace platform {
+namespace hosts {
 
 namespace {
 // Frames handed to an encoder that takes any count at once.
@@ -104,4 +104,4 @@ void SoundFrames::finish(const Encode& encode) {
     hand(true, encode);
 }
 
-}  // namespace platform
+}  // namespace hosts

@@ -15,7 +15,7 @@ struct AVCodecContext;
 struct AVFrame;
 struct SwrContext;
 
-namespace platform {
+namespace hosts {
 
 class SoundFrames {
 public:
@@ -48,4 +48,4 @@ private:
     int64_t samplesOut_ = 0;
 };
 
-}  // namespace platform
+}  // namespace hosts

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <random>
 
-namespace platform {
+namespace hosts {
 
 std::string createTemporaryBeside(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -22,4 +22,4 @@ std::string createTemporaryBeside(const std::string& path) {
     return {};
 }
 
-}  // namespace platform
+}  // namespace hosts

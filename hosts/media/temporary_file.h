@@ -4,11 +4,11 @@
 
 #include <string>
 
-namespace platform {
+namespace hosts {
 
 // Makes a new empty file ".NAME.NNNNNNNNNN" in the file's folder, as an ordinary create makes files (with
 // the permissions the user's mask allows, which the finished file keeps), and returns its path; empty,
 // with errno saying why, when it cannot be made.
 std::string createTemporaryBeside(const std::string& path);
 
-}  // namespace platform
+}  // namespace hosts

@@ -22,7 +22,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-namespace platform {
+namespace hosts {
 
 namespace {
 
@@ -423,4 +423,4 @@ void VideoFile::finish() {
     e.finished = true;
 }
 
-}  // namespace platform
+}  // namespace hosts

@@ -14,7 +14,7 @@
 #include "hosts/audio_backend.h"
 #include "hosts/frame.h"
 
-namespace platform {
+namespace hosts {
 
 // One line that says what went wrong, naming the file.
 class VideoError : public std::runtime_error {
@@ -67,4 +67,4 @@ private:
     std::unique_ptr<Encoding> encoding_;
 };
 
-}  // namespace platform
+}  // namespace hosts

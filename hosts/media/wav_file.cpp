@@ -6,7 +6,7 @@
 #include <bit>
 #include <vector>
 
-namespace platform {
+namespace hosts {
 
 namespace {
 
@@ -79,4 +79,4 @@ bool WavFile::close() {
     return closed && !failed_;
 }
 
-}  // namespace platform
+}  // namespace hosts

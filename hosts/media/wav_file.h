@@ -8,7 +8,7 @@
 
 #include "hosts/audio_backend.h"
 
-namespace platform {
+namespace hosts {
 
 class WavFile {
 public:
@@ -34,4 +34,4 @@ private:
     bool failed_ = false;
 };
 
-}  // namespace platform
+}  // namespace hosts

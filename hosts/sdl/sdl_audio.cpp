@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace hosts {
 
 namespace {
 
@@ -90,4 +90,4 @@ AudioBackend& sdlAudioBackend() {
 
 void useSdlAudio() { useAudioBackend(&sdlAudioBackend()); }
 
-}  // namespace platform
+}  // namespace hosts

@@ -3,10 +3,10 @@
 
 #include "hosts/audio_backend.h"
 
-namespace platform {
+namespace hosts {
 
 AudioBackend& sdlAudioBackend();
 // From now on the output is SDL2 audio.
 void useSdlAudio();
 
-}  // namespace platform
+}  // namespace hosts

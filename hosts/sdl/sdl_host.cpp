@@ -23,7 +23,7 @@
 #include "hosts/input_order.h"
 #include "hosts/screen_geometry.h"
 
-namespace platform {
+namespace hosts {
 
 namespace {
 
@@ -374,4 +374,4 @@ std::unique_ptr<Host> makeSdlHost(Console& console, const WindowOptions& options
     return std::make_unique<SdlHost>(console, options);
 }
 
-}  // namespace platform
+}  // namespace hosts

@@ -6,7 +6,7 @@
 
 #include "hosts/host.h"
 
-namespace platform {
+namespace hosts {
 
 // SDL found no display and fell back, unasked, to a video driver that shows nothing.
 class NoDisplay : public std::runtime_error {
@@ -23,4 +23,4 @@ struct WindowOptions {
 // std::runtime_error with SDL's reason when no window can be had.
 std::unique_ptr<Host> makeSdlHost(Console& console, const WindowOptions& options = {});
 
-}  // namespace platform
+}  // namespace hosts

@@ -5,7 +5,7 @@
 
 #include "hosts/speechd/speech.h"
 
-namespace platform {
+namespace hosts {
 
 bool desktopScreenReaderOn() {
     std::FILE* answer =
@@ -17,4 +17,4 @@ bool desktopScreenReaderOn() {
     return read && std::strncmp(value, "true", 4) == 0;
 }
 
-}  // namespace platform
+}  // namespace hosts

@@ -11,7 +11,7 @@
 
 #include "hosts/narration.h"
 
-namespace platform {
+namespace hosts {
 
 namespace {
 
@@ -58,4 +58,4 @@ std::unique_ptr<ViewMirror> openSpeech(std::string& why) {
     return std::make_unique<Speech>(connection);
 }
 
-}  // namespace platform
+}  // namespace hosts

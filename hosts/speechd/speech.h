@@ -7,11 +7,11 @@
 
 #include "hosts/view_mirror.h"
 
-namespace platform {
+namespace hosts {
 
 // A mirror that speaks, or nullptr with the reason in `why` when no speech-dispatcher answers.
 std::unique_ptr<ViewMirror> openSpeech(std::string& why);
 // The desktop's screen reader is on (GNOME's accessibility setting, where the desktop keeps one).
 bool desktopScreenReaderOn();
 
-}  // namespace platform
+}  // namespace hosts

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-namespace platform {
+namespace hosts {
 
 namespace {
 
@@ -43,4 +43,4 @@ int hostScancodeFromKeyCode(const char* code) {
     return -1;
 }
 
-}  // namespace platform
+}  // namespace hosts

@@ -2,9 +2,9 @@
 // USB usage ids, as SDL numbers them), so that every keyboard layout works as it does in the window.
 #pragma once
 
-namespace platform {
+namespace hosts {
 
 // -1 for a code the PC keyboard has no key for.
 int hostScancodeFromKeyCode(const char* code);
 
-}  // namespace platform
+}  // namespace hosts

@@ -9,7 +9,7 @@
 #include "hosts/narration.h"
 #include "hosts/window_text.h"
 
-namespace platform {
+namespace hosts {
 
 namespace {
 
@@ -73,4 +73,4 @@ private:
 
 std::unique_ptr<ViewMirror> makePageMirror() { return std::make_unique<PageMirror>(); }
 
-}  // namespace platform
+}  // namespace hosts

@@ -6,8 +6,8 @@
 
 #include "hosts/view_mirror.h"
 
-namespace platform {
+namespace hosts {
 
 std::unique_ptr<ViewMirror> makePageMirror();
 
-}  // namespace platform
+}  // namespace hosts

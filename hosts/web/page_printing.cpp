@@ -10,7 +10,7 @@
 
 #include "hosts/cp437.h"
 
-namespace platform {
+namespace hosts {
 
 namespace {
 
@@ -45,4 +45,4 @@ PrintBackend& pagePrinting() {
     return printing;
 }
 
-}  // namespace platform
+}  // namespace hosts

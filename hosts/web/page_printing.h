@@ -3,8 +3,8 @@
 
 #include "hosts/print_backend.h"
 
-namespace platform {
+namespace hosts {
 
 PrintBackend& pagePrinting();
 
-}  // namespace platform
+}  // namespace hosts

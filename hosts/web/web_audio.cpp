@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace platform {
+namespace hosts {
 
 namespace {
 
@@ -112,7 +112,7 @@ WebAudio& webAudio() {
 
 AudioBackend& webAudioBackend() { return webAudio(); }
 
-}  // namespace platform
+}  // namespace hosts
 
 // Called for each block the node asks for.
-extern "C" EMSCRIPTEN_KEEPALIVE uint8_t* diskmagAudioPull(int bytes) { return platform::webAudio().pull(bytes); }
+extern "C" EMSCRIPTEN_KEEPALIVE uint8_t* diskmagAudioPull(int bytes) { return hosts::webAudio().pull(bytes); }

@@ -3,8 +3,8 @@
 
 #include "hosts/audio_backend.h"
 
-namespace platform {
+namespace hosts {
 
 AudioBackend& webAudioBackend();
 
-}  // namespace platform
+}  // namespace hosts

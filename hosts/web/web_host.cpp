@@ -19,7 +19,7 @@
 #include "hosts/screen_geometry.h"
 #include "hosts/web/key_codes.h"
 
-namespace platform {
+namespace hosts {
 
 namespace {
 
@@ -321,24 +321,24 @@ std::string takeWantedAddress() {
 
 std::unique_ptr<PageHost> makeWebHost(Console& console) { return std::make_unique<WebHost>(console); }
 
-}  // namespace platform
+}  // namespace hosts
 
 // Where the page shows a picture `rows` high on a stage `width` x `height` display pixels, as the window
 // fits the screen: left, top, width and height in display pixels, and 1 at a whole multiple.
 extern "C" EMSCRIPTEN_KEEPALIVE const int* diskmagFit(int width, int height, int rows) {
     static int place[5];
-    const platform::ScreenArea area = platform::fitScreenArea(width, height);
-    const int pictureHeight = platform::pictureHeightIn(area, rows);
+    const hosts::ScreenArea area = hosts::fitScreenArea(width, height);
+    const int pictureHeight = hosts::pictureHeightIn(area, rows);
     place[0] = area.x;
     place[1] = area.y + (area.height - pictureHeight) / 2;
     place[2] = area.width;
     place[3] = pictureHeight;
-    place[4] = area.width >= platform::ScreenWidth ? 1 : 0;
+    place[4] = area.width >= hosts::ScreenWidth ? 1 : 0;
     return place;
 }
 
 // The page opens another issue while the viewer runs: it ends at its next pass, as when QUIT is chosen.
 extern "C" EMSCRIPTEN_KEEPALIVE void diskmagClose() {
-    platform::closing = true;
-    platform::wakeWaiter();
+    hosts::closing = true;
+    hosts::wakeWaiter();
 }

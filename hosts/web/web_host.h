@@ -7,7 +7,7 @@
 
 #include "hosts/host.h"
 
-namespace platform {
+namespace hosts {
 
 // What the page's program learns at each refresh shown.
 struct PageRefresh {
@@ -35,4 +35,4 @@ std::string takeWantedAddress();
 // page's Module.page.layout and Module.page.address.
 std::unique_ptr<PageHost> makeWebHost(Console& console);
 
-}  // namespace platform
+}  // namespace hosts

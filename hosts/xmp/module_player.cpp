@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace platform {
+namespace hosts {
 
 namespace {
 
@@ -132,4 +132,4 @@ void ModuleMixer::resampleFrames(int16_t* out, size_t frames) {
     }
 }
 
-}  // namespace platform
+}  // namespace hosts

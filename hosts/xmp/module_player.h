@@ -8,7 +8,7 @@
 
 #include "hosts/music_backend.h"
 
-namespace platform {
+namespace hosts {
 
 class ModulePlayer final : public Module {
 public:
@@ -74,4 +74,4 @@ private:
 // its mixers ModuleMixers.
 MusicBackend& xmpMusic();
 
-}  // namespace platform
+}  // namespace hosts

@@ -8,15 +8,15 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> bytes(data, size);
-    for (const music::Player player : {music::Player::Mod, music::Player::S3m}) {
-        const music::SoundError result = music::checkModule(bytes, player);
-        if (result != music::SoundError::Ok && result != music::SoundError::InvalidModuleFile &&
-            result != music::SoundError::UnexpectedEndOfFile)
+    for (const soundkit::Player player : {soundkit::Player::Mod, soundkit::Player::S3m}) {
+        const soundkit::SoundError result = soundkit::checkModule(bytes, player);
+        if (result != soundkit::SoundError::Ok && result != soundkit::SoundError::InvalidModuleFile &&
+            result != soundkit::SoundError::UnexpectedEndOfFile)
             std::abort();
-        if (result == music::SoundError::Ok) {
+        if (result == soundkit::SoundError::Ok) {
             std::vector<uint8_t> longer(bytes.begin(), bytes.end());
             longer.resize(longer.size() + 16, 0xFF);
-            if (music::checkModule(longer, player) != music::SoundError::Ok) std::abort();
+            if (soundkit::checkModule(longer, player) != soundkit::SoundError::Ok) std::abort();
         }
     }
     return 0;

@@ -7,11 +7,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> bytes(data, size);
-    music::SoundConfig config;
-    const music::SoundError result = music::parseConfig(bytes, config);
-    if ((result == music::SoundError::Ok) != (size >= music::ConfigFileBytes)) std::abort();
-    if (result != music::SoundError::Ok) return 0;
-    const music::ConfigBytes again = music::encodeConfig(config);
+    soundkit::SoundConfig config;
+    const soundkit::SoundError result = soundkit::parseConfig(bytes, config);
+    if ((result == soundkit::SoundError::Ok) != (size >= soundkit::ConfigFileBytes)) std::abort();
+    if (result != soundkit::SoundError::Ok) return 0;
+    const soundkit::ConfigBytes again = soundkit::encodeConfig(config);
     if (!std::equal(again.begin(), again.end(), bytes.begin())) std::abort();
     return 0;
 }

@@ -66,10 +66,10 @@ TEST(IconFiles, WritingAndReadingKeepPaletteClearColourAndIndices) {
 
 TEST(IconFiles, ReadingRefusesAPictureWithoutPaletteAndAMissingFile) {
     const ScratchFile file("rgb.png");
-    platform::PngImage image;
+    hosts::PngImage image;
     image.width = image.height = 2;
     image.samples.assign(12, 90);
-    ASSERT_TRUE(platform::writePng(file.path(), image));
+    ASSERT_TRUE(hosts::writePng(file.path(), image));
     EXPECT_THROW(icon::readPicture(file.path()), std::runtime_error);
     EXPECT_THROW(icon::readPicture(file.path() + ".missing"), std::runtime_error);
 }

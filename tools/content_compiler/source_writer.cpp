@@ -103,10 +103,10 @@ std::string writeTextModeFont(const content::Issue& issue) {
     std::ostringstream out;
     const size_t size = issue.textModeFont.size();
     out << GeneratedNote << "#include <array>\n#include <cstdint>\n\n"
-        << "namespace platform {\n\n"
+        << "namespace devices {\n\n"
         << "extern const std::array<uint8_t, " << size << "> textModeFont;\n"
         << "const std::array<uint8_t, " << size << "> textModeFont = " << arrayBody(issue.textModeFont) << ";\n\n"
-        << "}  // namespace platform\n";
+        << "}  // namespace devices\n";
     return out.str();
 }
 

@@ -9,8 +9,8 @@
 
 namespace background {
 
-using platform::ScreenHeight;
-using platform::ScreenWidth;
+using hosts::ScreenHeight;
+using hosts::ScreenWidth;
 
 // The default DAC palette (6-bit values), index k = colour k.
 extern const std::array<std::array<uint8_t, 3>, 16> VgaPalette;

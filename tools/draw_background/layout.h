@@ -6,10 +6,10 @@
 
 namespace background {
 
-using Rect = platform::ScreenRect;
-using Button = platform::ScreenButton;
-using platform::SelectionBand;
-using platform::TextWindow;
-inline constexpr const auto& Buttons = platform::ScreenButtons;
+using Rect = hosts::ScreenRect;
+using Button = hosts::ScreenButton;
+using hosts::SelectionBand;
+using hosts::TextWindow;
+inline constexpr const auto& Buttons = hosts::ScreenButtons;
 
 }  // namespace background

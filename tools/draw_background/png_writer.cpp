@@ -15,11 +15,11 @@ bool writeIndexedPng(const Canvas& canvas, const std::string& path) {
     std::array<uint8_t, 48> levels{};
     for (size_t k = 0; k < VgaPalette.size(); ++k)
         std::copy(VgaPalette[k].begin(), VgaPalette[k].end(), &levels[3 * k]);
-    platform::PngImage image = platform::indexedScreenPicture(levels);
+    hosts::PngImage image = devices::indexedScreenPicture(levels);
     image.samples = canvas.pixels();
     for (uint8_t& index : image.samples) index &= 15;
     image.compressionLevel = 9;
-    if (platform::writePng(path, image)) return true;
+    if (hosts::writePng(path, image)) return true;
     std::fprintf(stderr, "%s: PNG write failed\n", path.c_str());
     return false;
 }

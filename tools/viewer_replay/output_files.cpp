@@ -23,14 +23,14 @@ OutputFiles::OutputFiles(const std::string& outDir) : outDir_(outDir) {
     std::filesystem::create_directories(outDir_, ignored);
 }
 
-void OutputFiles::writePicture(const std::string& name, const platform::Frame& frame) {
+void OutputFiles::writePicture(const std::string& name, const hosts::Frame& frame) {
     if (full_) {
         ++notWritten_;
         return;
     }
     const std::string path = outDir_ + "/" + name;
-    const std::string temporary = platform::createTemporaryBeside(path);
-    if (!temporary.empty() && platform::writePng(temporary, frame) && std::rename(temporary.c_str(), path.c_str()) == 0)
+    const std::string temporary = hosts::createTemporaryBeside(path);
+    if (!temporary.empty() && hosts::writePng(temporary, frame) && std::rename(temporary.c_str(), path.c_str()) == 0)
         return;
     const int why = errno;
     if (!temporary.empty()) std::remove(temporary.c_str());

@@ -16,7 +16,7 @@ public:
 
     const std::string& outDir() const { return outDir_; }
     // Writes OUTDIR/name as a PNG; after a full disk, only counts it.
-    void writePicture(const std::string& name, const platform::Frame& frame);
+    void writePicture(const std::string& name, const hosts::Frame& frame);
     // A file that could not be written: "cannot write FILE: why".
     void failed(const std::string& message) { failures_.push_back(message); }
     void failed(const std::string& path, int error);

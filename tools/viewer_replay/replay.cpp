@@ -52,7 +52,7 @@ Event parseLine(const std::string& line, int lineNumber) {
     std::getline(in >> std::ws, rest);
     if (verb == "press" || verb == "release") {
         e.kind = verb == "press" ? Event::Kind::Press : Event::Kind::Release;
-        e.key = platform::hostScancodeFromName(rest.c_str());
+        e.key = hosts::hostScancodeFromName(rest.c_str());
         if (e.key < 0) fail(lineNumber, "unknown key '" + rest + "'");
     } else if (verb == "move") {
         e.kind = Event::Kind::Move;
@@ -82,8 +82,8 @@ Event parseLine(const std::string& line, int lineNumber) {
 // The first refresh that starts at or after that moment.
 uint64_t firstFrameFrom(uint64_t ns) {
     uint64_t frame =
-        ns / 1'000'000'000ull * platform::RefreshHz + ns % 1'000'000'000ull * platform::RefreshHz / 1'000'000'000ull;
-    while (platform::HeadlessHost::frameStartNs(frame) < ns) ++frame;
+        ns / 1'000'000'000ull * hosts::RefreshHz + ns % 1'000'000'000ull * hosts::RefreshHz / 1'000'000'000ull;
+    while (hosts::HeadlessHost::frameStartNs(frame) < ns) ++frame;
     return frame;
 }
 
@@ -104,9 +104,9 @@ std::pair<uint64_t, std::optional<uint64_t>> videoFrames(const Options& options)
     return {first, end - 1};
 }
 
-platform::Frame screen() {
-    platform::Frame frame;
-    platform::scanOut(platform::vga(), frame);
+hosts::Frame screen() {
+    hosts::Frame frame;
+    devices::scanOut(devices::vga(), frame);
     return frame;
 }
 
@@ -124,13 +124,13 @@ std::vector<Event> parseScript(const std::string& text) {
     return events;
 }
 
-Session::Session(platform::HeadlessHost& machine, const std::vector<Event>& script, const Options& options)
+Session::Session(hosts::HeadlessHost& machine, const std::vector<Event>& script, const Options& options)
     : machine_(machine), options_(options), files_(std::make_unique<OutputFiles>(options.outDir)) {
     core::powerOn();
-    platform::setMouseDriverPresent(options.mouseDriver);
-    platform::useVirtualAudio(machine, options.wavPath, options.audioOutput, this);
-    platform::usePrintBackend(&platform::cupsPrinting());
-    platform::useMusicBackend(&platform::xmpMusic());
+    devices::setMouseDriverPresent(options.mouseDriver);
+    hosts::useVirtualAudio(machine, options.wavPath, options.audioOutput, this);
+    hosts::usePrintBackend(&hosts::cupsPrinting());
+    hosts::useMusicBackend(&hosts::xmpMusic());
     if (options.issueDir && !core::showIssueFolder(*options.issueDir)) {
         issueRefused_ = true;
         return;
@@ -143,13 +143,13 @@ Session::Session(platform::HeadlessHost& machine, const std::vector<Event>& scri
             switch (e.kind) {
             case Event::Kind::Press:
             case Event::Kind::Release:
-                platform::hostKeyEvent(e.key, e.kind == Event::Kind::Press);
+                devices::hostKeyEvent(e.key, e.kind == Event::Kind::Press);
                 break;
             case Event::Kind::Move:
-                platform::hostMouseMotion(e.x, e.y);
+                devices::hostMouseMotion(e.x, e.y);
                 break;
             case Event::Kind::Button:
-                platform::hostMouseButton(e.key, e.down);
+                devices::hostMouseButton(e.key, e.down);
                 break;
             case Event::Kind::Shot:
                 files_->writePicture(e.name, screen());
@@ -165,7 +165,7 @@ Session::Session(platform::HeadlessHost& machine, const std::vector<Event>& scri
     const bool endsClosed = std::any_of(script.begin(), script.end(), [lastMs](const Event& e) {
         return e.kind == Event::Kind::Close && e.atMs == lastMs;
     });
-    machine.schedule(stopMs * 1000, [] { platform::endProcess(TimedOutExitCode); });
+    machine.schedule(stopMs * 1000, [] { devices::endProcess(TimedOutExitCode); });
     machine.addFrameObserver([this](uint64_t frame) { refresh(frame); });
 
     if (!options.wavPath.empty()) {  // told now rather than as a failure of the sound device
@@ -184,16 +184,16 @@ Session::Session(platform::HeadlessHost& machine, const std::vector<Event>& scri
             const VideoSettings settings{options.videoPath, options.videoScale.value_or(1), options.videoLetterboxed,
                                          options.refreshesPerPicture, options.progress};
             video_ = std::make_unique<VideoRecorder>(settings, first, last, (endsClosed ? lastMs : stopMs) * 1'000'000);
-        } catch (const platform::VideoError& error) {
+        } catch (const hosts::VideoError& error) {
             files_->failed(error.what());
         }
     }
 }
 
-Session::~Session() { platform::virtualAudioBackend().setListener(nullptr); }
+Session::~Session() { hosts::virtualAudioBackend().setListener(nullptr); }
 
 void Session::refresh(uint64_t frame) {
-    if (Interruption::signal() != 0) platform::endProcess(Interruption::exitCode());
+    if (Interruption::signal() != 0) devices::endProcess(Interruption::exitCode());
     lastRefresh_ = frame;
     const bool recorded = recordedFrames_ && frame >= recordedFrames_->first && frame < recordedFrames_->second;
     bool changed = false;
@@ -206,7 +206,7 @@ void Session::refresh(uint64_t frame) {
     if (video_) video_->refresh(frame, screen_, changed);
 }
 
-void Session::audioOpened(const platform::AudioFormat& format, uint64_t atNs) {
+void Session::audioOpened(const hosts::AudioFormat& format, uint64_t atNs) {
     audioOpened_ = true;
     if (video_) video_->audioOpened(format, atNs);
 }
@@ -218,14 +218,14 @@ void Session::audioPlayed(const uint8_t* bytes, size_t frames) {
 // A run without sound records silence all the same, in the format the output would have had, for as
 // long as the recording of a sounding run would be.
 void Session::writeSilentRecording() {
-    const platform::AudioFormat format{};
-    platform::WavFile wav;
+    const hosts::AudioFormat format{};
+    hosts::WavFile wav;
     if (!wav.open(options_.wavPath, format)) {
         files_->failed(options_.wavPath, errno);
         return;
     }
     const uint64_t frames =
-        platform::VirtualAudio::framesDue(platform::HeadlessHost::frameStartNs(lastRefresh_), format.rate);
+        hosts::VirtualAudio::framesDue(hosts::HeadlessHost::frameStartNs(lastRefresh_), format.rate);
     silence(format, frames, [&](const uint8_t* bytes, size_t count) {
         wav.append(bytes, count * static_cast<size_t>(format.frameBytes()));
     });
@@ -238,13 +238,13 @@ int Session::run() {
         files_->report();
         return FileFailedExitCode;
     }
-    platform::setHost(&machine_);
-    if (speech_) platform::useViewMirror(speech_.get());
+    hosts::setHost(&machine_);
+    if (speech_) hosts::useViewMirror(speech_.get());
     machine_.runActionsAtStart();
     const int exitCode = core::processEntry();
     std::fflush(stdout);
-    if (speech_) platform::useViewMirror(nullptr);
-    platform::setHost(nullptr);
+    if (speech_) hosts::useViewMirror(nullptr);
+    hosts::setHost(nullptr);
     if (Interruption::signal() != 0) return interrupted();
 
     if (speech_ && !speech_->close()) files_->failed(options_.speechPath, errno);
@@ -253,7 +253,7 @@ int Session::run() {
         try {
             video_->finish();
             videoWritten_ = true;
-        } catch (const platform::VideoError& error) {
+        } catch (const hosts::VideoError& error) {
             files_->failedFirst(error.what());
         }
     }
@@ -286,7 +286,7 @@ int Session::interrupted() {
 }
 
 int run(const std::vector<Event>& script, const Options& options) {
-    platform::HeadlessHost machine;
+    hosts::HeadlessHost machine;
     Session session(machine, script, options);
     return session.run();
 }

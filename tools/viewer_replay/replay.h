@@ -68,12 +68,12 @@ class VideoRecorder;
 class SpeechLog;
 
 // One run of the viewer on a machine and everything it writes besides the viewer's own files.
-class Session : platform::AudioListener {
+class Session : hosts::AudioListener {
 public:
     // Puts the machine and the viewer back to their power-on state, brings in the issue folder when there
     // is one (its problems told on standard error), and puts the script on the machine's schedule, with the
     // stop 10 virtual seconds after the script's last event; makes OUTDIR.
-    Session(platform::HeadlessHost& machine, const std::vector<Event>& script, const Options& options);
+    Session(hosts::HeadlessHost& machine, const std::vector<Event>& script, const Options& options);
     ~Session() override;
 
     // Runs the viewer in the current folder to its end, then completes what it recorded. Returns the
@@ -85,13 +85,13 @@ public:
 
 private:
     void refresh(uint64_t frame);
-    void audioOpened(const platform::AudioFormat& format, uint64_t atNs) override;
+    void audioOpened(const hosts::AudioFormat& format, uint64_t atNs) override;
     void audioPlayed(const uint8_t* bytes, size_t frames) override;
     void writeSilentRecording();
     int interrupted();
 
     Interruption interruption_;  // from the start, so that a signal never finds a file without its removal
-    platform::HeadlessHost& machine_;
+    hosts::HeadlessHost& machine_;
     Options options_;
     std::unique_ptr<OutputFiles> files_;
     std::unique_ptr<VideoRecorder> video_;
@@ -101,9 +101,9 @@ private:
     bool audioOpened_ = false;
     bool videoWritten_ = false;
     bool issueRefused_ = false;
-    platform::PcConsole console_;  // scans out only the rows that changed
-    platform::Frame screen_;
-    platform::FrameRows screenRows_{screen_};
+    devices::PcConsole console_;  // scans out only the rows that changed
+    hosts::Frame screen_;
+    hosts::FrameRows screenRows_{screen_};
 };
 
 // A session on a machine of its own.

@@ -5,7 +5,7 @@
 
 namespace replay {
 
-void silence(const platform::AudioFormat& format, uint64_t frames,
+void silence(const hosts::AudioFormat& format, uint64_t frames,
              const std::function<void(const uint8_t* bytes, size_t frames)>& take) {
     constexpr size_t BlockFrames = 4096;
     const std::vector<uint8_t> block(BlockFrames * static_cast<size_t>(format.frameBytes()),

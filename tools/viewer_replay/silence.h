@@ -10,7 +10,7 @@
 
 namespace replay {
 
-void silence(const platform::AudioFormat& format, uint64_t frames,
+void silence(const hosts::AudioFormat& format, uint64_t frames,
              const std::function<void(const uint8_t* bytes, size_t frames)>& take);
 
 }  // namespace replay

@@ -2,12 +2,12 @@
 
 namespace replay {
 
-SpeechLog::SpeechLog(const platform::HeadlessHost& clock, const std::string& path)
+SpeechLog::SpeechLog(const hosts::HeadlessHost& clock, const std::string& path)
     : clock_(clock), file_(std::fopen(path.c_str(), "w")) {}
 
 SpeechLog::~SpeechLog() { close(); }
 
-void SpeechLog::viewChanged(const platform::ShownView& view) {
+void SpeechLog::viewChanged(const hosts::ShownView& view) {
     if (!file_) return;
     const auto ms = static_cast<unsigned long long>(clock_.nowMicroseconds() / 1000);
     for (const std::string& utterance : narration_.utterances(view))

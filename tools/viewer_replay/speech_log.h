@@ -11,22 +11,22 @@
 
 namespace replay {
 
-class SpeechLog : public platform::ViewMirror {
+class SpeechLog : public hosts::ViewMirror {
 public:
-    SpeechLog(const platform::HeadlessHost& clock, const std::string& path);
+    SpeechLog(const hosts::HeadlessHost& clock, const std::string& path);
     ~SpeechLog() override;
     SpeechLog(const SpeechLog&) = delete;
     SpeechLog& operator=(const SpeechLog&) = delete;
 
     bool opened() const { return file_ != nullptr; }
-    void viewChanged(const platform::ShownView& view) override;
+    void viewChanged(const hosts::ShownView& view) override;
     // Closes the file; false when a line could not be written.
     bool close();
 
 private:
-    const platform::HeadlessHost& clock_;
+    const hosts::HeadlessHost& clock_;
     std::FILE* file_;
-    platform::Narration narration_;
+    hosts::Narration narration_;
 };
 
 }  // namespace replay

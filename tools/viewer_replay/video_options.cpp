@@ -31,9 +31,9 @@ std::optional<std::string> refusedVideoOptions(const Options& options) {
     if (!options.wavPath.empty() && sameFile(options.wavPath, options.videoPath))
         return "--wav and --video name the same file";
     try {
-        if (options.refreshesPerPicture > 1 && !platform::videoKind(options.videoPath).lossy)
+        if (options.refreshesPerPicture > 1 && !hosts::videoKind(options.videoPath).lossy)
             return "--fps 30 is for .mp4 and .webm";
-    } catch (const platform::VideoError&) {
+    } catch (const hosts::VideoError&) {
         // an unknown kind is the video's own failure, told as the run starts
     }
     return std::nullopt;

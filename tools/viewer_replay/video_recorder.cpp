@@ -22,13 +22,13 @@ constexpr int BoxWidth = 1920, BoxHeight = 1080;
 constexpr auto TerminalEvery = std::chrono::milliseconds(250);
 constexpr auto LogEvery = std::chrono::seconds(5);
 
-uint64_t framesDue(uint64_t ns, const platform::AudioFormat& format) {
-    return platform::VirtualAudio::framesDue(ns, format.rate);
+uint64_t framesDue(uint64_t ns, const hosts::AudioFormat& format) {
+    return hosts::VirtualAudio::framesDue(ns, format.rate);
 }
 
 int scaleOf(const VideoSettings& settings) {
     if (!settings.letterboxed1080) return settings.scale;
-    return std::min(BoxWidth / platform::ScreenWidth, BoxHeight / platform::ScreenHeight);
+    return std::min(BoxWidth / hosts::ScreenWidth, BoxHeight / hosts::ScreenHeight);
 }
 
 }  // namespace
@@ -37,21 +37,21 @@ VideoRecorder::VideoRecorder(const VideoSettings& settings, uint64_t firstFrame,
                              uint64_t totalNs)
     : settings_(settings),
       step_(settings.refreshesPerPicture),
-      width_(settings.letterboxed1080 ? BoxWidth : platform::ScreenWidth * settings.scale),
-      height_(settings.letterboxed1080 ? BoxHeight : platform::ScreenHeight * settings.scale),
+      width_(settings.letterboxed1080 ? BoxWidth : hosts::ScreenWidth * settings.scale),
+      height_(settings.letterboxed1080 ? BoxHeight : hosts::ScreenHeight * settings.scale),
       firstFrame_(firstFrame),
       lastFrame_(lastFrame),
       totalNs_(totalNs),
       terminal_(::isatty(STDERR_FILENO) == 1),
       startedAt_(std::chrono::steady_clock::now()),
       shownAt_(startedAt_) {
-    const int rate = platform::RefreshHz / step_;
-    file_ = std::make_unique<platform::VideoFile>(settings.path, width_, height_, rate);
-    if (platform::videoKind(settings.path).h264 && platform::beyondCommonH264Level(width_, height_, rate))
+    const int rate = hosts::RefreshHz / step_;
+    file_ = std::make_unique<hosts::VideoFile>(settings.path, width_, height_, rate);
+    if (hosts::videoKind(settings.path).h264 && hosts::beyondCommonH264Level(width_, height_, rate))
         std::fprintf(stderr,
                      "viewer-replay: note: %d x %d at %d frames a second takes H.264 level %s, which many players' "
                      "hardware cannot decode; --video-scale 2 or --size 1080p stays within level 4.2\n",
-                     width_, height_, rate, platform::h264Level(width_, height_, rate).c_str());
+                     width_, height_, rate, hosts::h264Level(width_, height_, rate).c_str());
 }
 
 template <typename Step>
@@ -59,7 +59,7 @@ void VideoRecorder::guarded(Step step) {
     if (!file_) return;
     try {
         step();
-    } catch (const platform::VideoError& error) {
+    } catch (const hosts::VideoError& error) {
         failure_ = error.what();
         file_.reset();
     } catch (const std::bad_alloc&) {
@@ -68,19 +68,19 @@ void VideoRecorder::guarded(Step step) {
     }
 }
 
-uint64_t VideoRecorder::spanStartNs() const { return platform::HeadlessHost::frameStartNs(firstFrame_); }
+uint64_t VideoRecorder::spanStartNs() const { return hosts::HeadlessHost::frameStartNs(firstFrame_); }
 
 uint64_t VideoRecorder::samplesUpTo(uint64_t ns) const {
     return ns <= spanStartNs() ? 0 : framesDue(ns - spanStartNs(), audio_);
 }
 
 uint64_t VideoRecorder::soundEndNs() const {
-    const uint64_t lastRefreshNs = platform::HeadlessHost::frameStartNs(lastRefresh_.value_or(0));
+    const uint64_t lastRefreshNs = hosts::HeadlessHost::frameStartNs(lastRefresh_.value_or(0));
     if (!lastFrame_) return lastRefreshNs;
-    return std::min(lastRefreshNs, platform::HeadlessHost::frameStartNs(*lastFrame_ + 1));
+    return std::min(lastRefreshNs, hosts::HeadlessHost::frameStartNs(*lastFrame_ + 1));
 }
 
-void VideoRecorder::refresh(uint64_t frame, const platform::Frame& screen, bool changed) {
+void VideoRecorder::refresh(uint64_t frame, const hosts::Frame& screen, bool changed) {
     lastRefresh_ = frame;
     if (!wants(frame)) return;
     guarded([&] {
@@ -89,10 +89,10 @@ void VideoRecorder::refresh(uint64_t frame, const platform::Frame& screen, bool 
         } else {
             const int scale = scaleOf(settings_);
             const bool fits =
-                screen.width == platform::ScreenWidth * scale && screen.height == platform::ScreenHeight * scale;
-            if (!fits) platform::scaleToScreenArea(screen, scale, scaled_);
-            const platform::Frame& area = fits ? screen : scaled_;
-            if (settings_.letterboxed1080) platform::letterbox(area, width_, height_, boxed_);
+                screen.width == hosts::ScreenWidth * scale && screen.height == hosts::ScreenHeight * scale;
+            if (!fits) hosts::scaleToScreenArea(screen, scale, scaled_);
+            const hosts::Frame& area = fits ? screen : scaled_;
+            if (settings_.letterboxed1080) hosts::letterbox(area, width_, height_, boxed_);
             file_->addPicture(settings_.letterboxed1080 ? boxed_ : area);
         }
         ++pictures_;
@@ -100,7 +100,7 @@ void VideoRecorder::refresh(uint64_t frame, const platform::Frame& screen, bool 
     showProgress(frame, false);
 }
 
-void VideoRecorder::audioOpened(const platform::AudioFormat& format, uint64_t atNs) {
+void VideoRecorder::audioOpened(const hosts::AudioFormat& format, uint64_t atNs) {
     guarded([&] {
         if (!file_->hasAudioFormat()) {
             audio_ = format;
@@ -123,8 +123,7 @@ void VideoRecorder::audioPlayed(const uint8_t* bytes, size_t frames) {
             nextSample_ += static_cast<int64_t>(skipped);
         }
         if (frames == 0) return;
-        const uint64_t room =
-            lastFrame_ ? samplesUpTo(platform::HeadlessHost::frameStartNs(*lastFrame_ + 1)) : UINT64_MAX;
+        const uint64_t room = lastFrame_ ? samplesUpTo(hosts::HeadlessHost::frameStartNs(*lastFrame_ + 1)) : UINT64_MAX;
         const uint64_t at = std::min(static_cast<uint64_t>(nextSample_), room);
         if (at > samplesWritten_) addSilence(at - samplesWritten_);  // the output opened after the span began
         nextSample_ += static_cast<int64_t>(frames);
@@ -148,9 +147,9 @@ void VideoRecorder::showProgress(uint64_t frame, bool last) {
     if (!last && now - shownAt_ < (terminal_ ? std::chrono::nanoseconds(TerminalEvery) : LogEvery)) return;
     shownAt_ = now;
     const double seconds = std::chrono::duration<double>(now - startedAt_).count();
-    const double done = static_cast<double>(platform::HeadlessHost::frameStartNs(frame + 1) - spanStartNs()) / 1e9;
+    const double done = static_cast<double>(hosts::HeadlessHost::frameStartNs(frame + 1) - spanStartNs()) / 1e9;
     const uint64_t endNs =
-        lastFrame_ ? std::min(totalNs_, platform::HeadlessHost::frameStartNs(*lastFrame_ + 1)) : totalNs_;
+        lastFrame_ ? std::min(totalNs_, hosts::HeadlessHost::frameStartNs(*lastFrame_ + 1)) : totalNs_;
     const double all =
         last ? done : std::max(done, endNs > spanStartNs() ? static_cast<double>(endNs - spanStartNs()) / 1e9 : 0.0);
     const double speed = seconds > 0 ? done / seconds : 0.0;
@@ -166,7 +165,7 @@ std::string VideoRecorder::noPictureReason() const {
     if (!lastRefresh_) return told + "the viewer ended before its first refresh";
     if (*lastRefresh_ < firstFrame_)
         return told + "the run ended at " +
-               std::to_string(platform::HeadlessHost::frameStartNs(*lastRefresh_) / 1'000'000) +
+               std::to_string(hosts::HeadlessHost::frameStartNs(*lastRefresh_) / 1'000'000) +
                " ms, before the span began";
     return told + "no refresh starts within the span";
 }
@@ -179,14 +178,14 @@ void VideoRecorder::finish() {
     if (pictures_ > 0 && lastRefresh_) showProgress(std::min(*lastRefresh_, lastFrame_.value_or(UINT64_MAX)), true);
     guarded([&] {
         if (!file_->hasAudioFormat()) {  // the run made no sound: silence in the format it would have had
-            audio_ = platform::AudioFormat{};
+            audio_ = hosts::AudioFormat{};
             file_->setAudioFormat(audio_);
         }
         const uint64_t due = samplesUpTo(soundEndNs());
         if (due > samplesWritten_) addSilence(due - samplesWritten_);
         file_->finish();
     });
-    if (failure_) throw platform::VideoError(*failure_);
+    if (failure_) throw hosts::VideoError(*failure_);
 }
 
 }  // namespace replay

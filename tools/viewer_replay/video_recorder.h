@@ -23,10 +23,10 @@ struct VideoSettings {
     bool progress = false;         // a progress line on standard error
 };
 
-class VideoRecorder : public platform::AudioListener {
+class VideoRecorder : public hosts::AudioListener {
 public:
     // Refreshes from firstFrame to lastFrame (none: to the end of the run) go into the file; totalNs is
-    // how long the run is expected to be, for the progress line. Throws platform::VideoError.
+    // how long the run is expected to be, for the progress line. Throws hosts::VideoError.
     VideoRecorder(const VideoSettings& settings, uint64_t firstFrame, std::optional<uint64_t> lastFrame,
                   uint64_t totalNs);
 
@@ -35,11 +35,11 @@ public:
     }
     // Every refresh of the run, with the screen at that moment (looked at only when wanted) and whether
     // it changed since the refresh looked at before.
-    void refresh(uint64_t frame, const platform::Frame& screen, bool changed);
-    void audioOpened(const platform::AudioFormat& format, uint64_t atNs) override;
+    void refresh(uint64_t frame, const hosts::Frame& screen, bool changed);
+    void audioOpened(const hosts::AudioFormat& format, uint64_t atNs) override;
     void audioPlayed(const uint8_t* bytes, size_t frames) override;
     // After the run: the sound made up to the last picture and the file completed. Throws
-    // platform::VideoError, also for a failure met during the run and for a span that got no picture.
+    // hosts::VideoError, also for a failure met during the run and for a span that got no picture.
     void finish();
 
 private:
@@ -58,7 +58,7 @@ private:
     template <typename Step>
     void guarded(Step step);
 
-    std::unique_ptr<platform::VideoFile> file_;
+    std::unique_ptr<hosts::VideoFile> file_;
     std::optional<std::string> failure_;
     VideoSettings settings_;
     int step_;
@@ -67,9 +67,9 @@ private:
     std::optional<uint64_t> lastFrame_;
     uint64_t totalNs_;
     std::optional<uint64_t> lastRefresh_;
-    platform::Frame scaled_, boxed_;
+    hosts::Frame scaled_, boxed_;
 
-    platform::AudioFormat audio_;
+    hosts::AudioFormat audio_;
     int64_t nextSample_ = 0;  // where the next sample played falls, counted from the span's start
     uint64_t samplesWritten_ = 0;
 
