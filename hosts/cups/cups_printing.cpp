@@ -61,7 +61,9 @@ const CupsCalls* loadCups() {
     all = all && (calls.name = reinterpret_cast<decltype(calls.name)>(dlsym(library, #name))) != nullptr;
     DISKMAG_CUPS_CALLS(DISKMAG_CUPS_LOOKUP)
 #undef DISKMAG_CUPS_LOOKUP
-    return all ? &calls : nullptr;
+    if (all) return &calls;
+    dlclose(library);  // a libcups without every call: the next PRINT tries again
+    return nullptr;
 }
 
 class CupsPrinting final : public PrintBackend {

@@ -1,8 +1,9 @@
 // Web Audio: an AudioWorklet node plays the samples on the browser's audio thread; it asks the page for
 // each block ahead of time, and the page pulls the audio source for it on its one thread, between the
 // viewer's steps (so the lock has nothing to keep out), and sends the bytes over; the node makes the
-// browser's floats of them there: the page plays exactly the bytes the source gives. Browsers start a context only in a
-// gesture, so the context is made at the page's first key or click (Module.page.soundReady).
+// browser's floats of them there: the page plays exactly the bytes the source gives. Browsers start a
+// context only in a gesture, so the context is made at the page's first key or click
+// (Module.page.soundReady).
 #include "hosts/web/web_audio.h"
 
 #include <emscripten.h>
