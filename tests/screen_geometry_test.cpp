@@ -39,7 +39,7 @@ private:
 };
 
 std::string drawnAfresh() {
-    const std::string file = "drawn-background.png";
+    const std::string file = ::testing::TempDir() + "drawn-background.png";
     const std::string command = std::string(DRAW_BACKGROUND) + " " + file;
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     return file;
