@@ -96,7 +96,8 @@ bool FolderWatch::takeEvents() {
 
 bool FolderWatch::changed() {
     const std::lock_guard lock(mutex_);
-    return takeEvents() | std::exchange(taken_, false);
+    const bool took = takeEvents();
+    return std::exchange(taken_, false) || took;
 }
 
 void FolderWatch::run() {
