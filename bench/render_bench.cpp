@@ -47,19 +47,19 @@ void blitWindow(benchmark::State& state, display::BlitPath path) {
     }
 }
 
-void plainFrame(std::vector<uint32_t>& words, uint32_t start) {
-    bench::plainWindowLoop(words.data(), display::textRing.data(), viewerState.backgroundPicture, start,
+// The plain loop writes into the adapter's memory itself, as the blit does: the same place, aligned
+// alike, beside the same ring and background, so that only the loops differ.
+void plainFrame(uint32_t start) {
+    bench::plainWindowLoop(devices::vga().words(0), display::textRing.data(), viewerState.backgroundPicture, start,
                            display::BandFirstRow, display::BandLastRow);
-    benchmark::DoNotOptimize(words.data());
     benchmark::ClobberMemory();
 }
 
 void plainWindowLoop(benchmark::State& state) {
     showMenu();
-    std::vector<uint32_t> words(devices::VgaPlaneBytes);
     uint32_t start = 0;
     for (auto _ : state) {
-        plainFrame(words, start);
+        plainFrame(start);
         start = (start + StartStep) % display::RingBytes;
     }
 }
@@ -84,12 +84,11 @@ void blitAgainstPlainLoop(benchmark::State& state) {
     CPU_SET(sched_getcpu(), &one);
     sched_setaffinity(0, sizeof one, &one);
     showMenu();
-    std::vector<uint32_t> words(devices::VgaPlaneBytes);
     const auto blit = [](uint32_t start) {
         display::blitWindow(start);
         benchmark::ClobberMemory();
     };
-    const auto plain = [&](uint32_t start) { plainFrame(words, start); };
+    const auto plain = [](uint32_t start) { plainFrame(start); };
     std::vector<double> ratios;
     for (auto _ : state) {
         const bool blitFirst = ratios.size() % 2 == 0;
