@@ -64,19 +64,26 @@ void plainWindowLoop(benchmark::State& state) {
     }
 }
 
+constexpr int TurnFrames = 32;
+
 // Seconds for one turn of frames, each a step further down the ring from the last.
 template <class Frame>
 double turn(Frame&& frame) {
-    constexpr int Frames = 32;
     const auto begin = std::chrono::steady_clock::now();
-    for (int n = 0; n < Frames; ++n) frame(n * StartStep % display::RingBytes);
+    for (int n = 0; n < TurnFrames; ++n) frame(n * StartStep % display::RingBytes);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
+double median(std::vector<double>& values) {
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
 }
 
 // The blit against its floor in turns within one thread held on one core, on the same frames: each
 // iteration times a turn of each (taking the first turn in alternate iterations), and the ratio is the
 // median of the iterations' own ratios, so that load on the machine, which slows both turns of an
-// iteration alike, cancels out.
+// iteration alike, cancels out. Beside it, each one's median time for a frame, in nanoseconds.
 void blitAgainstPlainLoop(benchmark::State& state) {
     cpu_set_t all, one;
     sched_getaffinity(0, sizeof all, &all);
@@ -89,16 +96,18 @@ void blitAgainstPlainLoop(benchmark::State& state) {
         benchmark::ClobberMemory();
     };
     const auto plain = [](uint32_t start) { plainFrame(start); };
-    std::vector<double> ratios;
+    std::vector<double> blits, plains, ratios;
     for (auto _ : state) {
         const bool blitFirst = ratios.size() % 2 == 0;
         const double first = blitFirst ? turn(blit) : turn(plain);
         const double second = blitFirst ? turn(plain) : turn(blit);
-        ratios.push_back(blitFirst ? first / second : second / first);
+        blits.push_back(blitFirst ? first : second);
+        plains.push_back(blitFirst ? second : first);
+        ratios.push_back(blits.back() / plains.back());
     }
-    const auto middle = ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2);
-    std::nth_element(ratios.begin(), middle, ratios.end());
-    state.counters["ratio"] = *middle;
+    state.counters["ratio"] = median(ratios);
+    state.counters["blit_ns"] = median(blits) * 1e9 / TurnFrames;
+    state.counters["plain_ns"] = median(plains) * 1e9 / TurnFrames;
     sched_setaffinity(0, sizeof all, &all);
 }
 
