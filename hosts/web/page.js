@@ -76,7 +76,9 @@ function fit(w, h, rows, ratio) {
 function layout() {
   const stage = element('stage');
   const canvas = element('screen');
-  if (window.diskmagTouch.layout(stage, canvas)) {  // a touch device's layout (touch.js)
+  // A touch device's layout (touch.js, which runs after this script and asks for a layout itself).
+  const touch = window.diskmagTouch;
+  if (touch && touch.layout(stage, canvas)) {
     document.body.classList.remove('aside');
     element('lines').style.width = '';
     return;
