@@ -240,9 +240,10 @@ function run(event) {
     element('screen').style.display = 'block';
     say('status', 'running');
     layout();
-    const ended = Module.ccall('diskmagRun', 'number', ['string'], [folder], {async: true});
+    // Asked before the run starts: its first picture is shown at once and its address must not replace
+    // the one the reader brought.
     if (!event) goTo(location.hash);
-    return ended;
+    return Module.ccall('diskmagRun', 'number', ['string'], [folder], {async: true});
   }, lines => {
     runOutput.push(...lines);
     return 2;
