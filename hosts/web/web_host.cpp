@@ -96,8 +96,8 @@ EM_JS(void, wakeWaiter, (), {
 });
 
 EM_JS(int, wantedAddress, (char* buffer, int size), {
-    const wanted = Module.page.wanted || '';
-    Module.page.wanted = '';
+    const wanted = Module.page.wanted || "";
+    Module.page.wanted = "";
     stringToUTF8(wanted, buffer, size);
     return lengthBytesUTF8(wanted);
 });
