@@ -76,7 +76,9 @@ function fit(w, h, rows, ratio) {
 function layout() {
   const stage = element('stage');
   const canvas = element('screen');
-  if (window.diskmagTouch.layout(stage, canvas)) {  // a touch device's layout (touch.js)
+  // A touch device's layout (touch.js, which runs after this script and asks for a layout itself).
+  const touch = window.diskmagTouch;
+  if (touch && touch.layout(stage, canvas)) {
     document.body.classList.remove('aside');
     element('lines').style.width = '';
     return;
@@ -238,9 +240,10 @@ function run(event) {
     element('screen').style.display = 'block';
     say('status', 'running');
     layout();
-    const ended = Module.ccall('diskmagRun', 'number', ['string'], [folder], {async: true});
+    // Asked before the run starts: its first picture is shown at once and its address must not replace
+    // the one the reader brought.
     if (!event) goTo(location.hash);
-    return ended;
+    return Module.ccall('diskmagRun', 'number', ['string'], [folder], {async: true});
   }, lines => {
     runOutput.push(...lines);
     return 2;

@@ -2,8 +2,9 @@
 // putImageData (the page scales it by whole multiples, never blurred); keys arrive by their physical
 // position (KeyboardEvent.code) and the mouse in 640 x 480 screen pixels. The viewer's waits become
 // awaits of the browser's animation frames, paced by a 60 Hz clock of their own whatever the monitor's
-// rate: each refresh ends in an animation frame of its own and puts its picture there, so none is
-// overwritten before it is seen. A viewer at rest awaits input alone, with no animation frame asked for.
+// rate: each refresh ends in an animation frame of its own and puts its picture there (a run's first,
+// just before its frame), so none is overwritten before it is seen. A viewer at rest awaits input alone,
+// with no animation frame asked for.
 #include "hosts/web/web_host.h"
 
 #include <emscripten.h>
@@ -35,8 +36,14 @@ constexpr const char* CanvasTarget = "#screen";
 const char* const WindowTarget = EMSCRIPTEN_EVENT_TARGET_WINDOW;
 
 // clang-format off
-// Shows the RGBA picture on the canvas, resizing it (and the page's scaling) when the mode changed.
-EM_JS(void, showPicture, (const uint8_t* rgba, int width, int height), {
+// Shows the RGBA picture on the canvas, resizing it (and the page's scaling) when the mode changed. A
+// picture put outside an animation frame is shown by the next frame, whose time Module.diskmagShownIn
+// takes: no later picture may be put in that frame (awaitFrame).
+EM_JS(void, showPicture, (const uint8_t* rgba, int width, int height, bool outsideFrame), {
+    if (outsideFrame) {
+        Module.diskmagShownIn = Infinity;
+        requestAnimationFrame(time => { Module.diskmagShownIn = time; });
+    }
     const canvas = document.getElementById('screen');
     if (canvas.width !== width || canvas.height !== height) {
         canvas.width = width;
@@ -53,8 +60,9 @@ EM_JS(void, canvasBox, (double* box), {
     HEAPF64.set([r.left, r.top, r.width, r.height], box >> 3);
 });
 
-// The time of the first animation frame after the frame afterMs whose time is fromMs or later; 0 when
-// woken first (input calls Module.diskmagWake, when wakeOnInput).
+// The time of the first animation frame after the frame afterMs (and after the frame that shows a picture
+// put outside one) whose time is fromMs or later; 0 when woken first (input calls Module.diskmagWake,
+// when wakeOnInput).
 EM_ASYNC_JS(double, awaitFrame, (double fromMs, double afterMs, int wakeOnInput), {
     return await new Promise(resolve => {
         let frame = 0;
@@ -64,7 +72,7 @@ EM_ASYNC_JS(double, awaitFrame, (double fromMs, double afterMs, int wakeOnInput)
             resolve(time);
         };
         const tick = time => {
-            if (time > afterMs && time >= fromMs) done(time);
+            if (time > Math.max(afterMs, Module.diskmagShownIn || 0) && time >= fromMs) done(time);
             else frame = requestAnimationFrame(tick);
         };
         frame = requestAnimationFrame(tick);
@@ -88,8 +96,8 @@ EM_JS(void, wakeWaiter, (), {
 });
 
 EM_JS(int, wantedAddress, (char* buffer, int size), {
-    const wanted = Module.page.wanted || '';
-    Module.page.wanted = '';
+    const wanted = Module.page.wanted || "";
+    Module.page.wanted = "";
     stringToUTF8(wanted, buffer, size);
     return lengthBytesUTF8(wanted);
 });
@@ -157,8 +165,9 @@ private:
     // Returns at the next refresh's animation frame, or at the first input when returnOnInput; a wait
     // that may rest first awaits input (or a wake) and then the refresh after it.
     void wait(bool returnOnInput, bool mayRest);
-    // The refresh of the animation frame at frameMs: the picture put, the clock moved on, the hook told.
-    void endAtFrame(double frameMs, bool resting);
+    // The refresh of the animation frame at frameMs (or of the time frameMs outside a frame): the picture
+    // put, the clock moved on, the hook told.
+    void endAtFrame(double frameMs, bool resting, bool inFrame);
 
     Console& console_;
     double startMs_ = emscripten_get_now();
@@ -257,7 +266,7 @@ bool WebHost::deliverArrived(bool stopAtInput) {
     return input;
 }
 
-void WebHost::endAtFrame(double frameMs, bool resting) {
+void WebHost::endAtFrame(double frameMs, bool resting, bool inFrame) {
     if (std::exchange(unshown_, false)) {
         rgba_.resize(frame_.pixels.size() * 4);
         for (size_t i = 0; i < frame_.pixels.size(); ++i) {
@@ -267,7 +276,7 @@ void WebHost::endAtFrame(double frameMs, bool resting) {
             rgba_[4 * i + 2] = static_cast<uint8_t>(p);
             rgba_[4 * i + 3] = 255;
         }
-        showPicture(rgba_.data(), frame_.width, frame_.height);
+        showPicture(rgba_.data(), frame_.width, frame_.height, !inFrame);
     }
     dueMs_ = (frameMs > dueMs_ + LateMs ? frameMs : dueMs_) + FramePeriodMs;
     lastFrameMs_ = frameMs;
@@ -285,11 +294,17 @@ void WebHost::wait(bool returnOnInput, bool mayRest) {
         if (input && returnOnInput) return;
     }
     const bool resting = mayRest && !input;
+    // The run's first picture (no refresh yet) goes on the canvas at once rather than in the next
+    // animation frame, so that frame shows it without waiting for the viewer's next pass.
+    if (lastFrameMs_ == 0 && unshown_) {
+        endAtFrame(emscripten_get_now(), resting, false);
+        return;
+    }
     for (;;) {
         const double frameMs = awaitFrame(dueMs_ - EarlyMs, lastFrameMs_, returnOnInput);
         input = deliverArrived(returnOnInput) || input;
         if (frameMs > 0) {
-            endAtFrame(frameMs, resting && !input);
+            endAtFrame(frameMs, resting && !input, true);
             return;
         }
         if (input) return;

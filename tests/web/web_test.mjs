@@ -321,27 +321,35 @@ async function fatal(browser, url) {
   await context.close();
 }
 
-// Pacing and rest: every picture put is counted against the animation frame it was put in (the page's
-// requestAnimationFrame hooked), while Down is held in an article; then, at rest on the menu, the page
+// Pacing and rest: every picture put is counted against the animation frame that shows it (the page's
+// requestAnimationFrame hooked): the frame it was put in, or the next one for a picture put between
+// frames; from the start, and while Down is held in an article. Then, at rest on the menu, the page
 // asks for no animation frame at all.
 async function pacingAndRest(browser, url, config) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport(Viewport);
   await page.evaluateOnNewDocument(() => {
-    window.pacing = {frameTime: null, putsInFrame: new Map(), outside: 0, asked: 0};
+    const pacing = window.pacing = {frameTime: null, putsInFrame: new Map(), between: 0, asked: 0};
     const ask = window.requestAnimationFrame.bind(window);
     window.requestAnimationFrame = callback => {
-      ++window.pacing.asked;
+      ++pacing.asked;
       return ask(time => {
-        window.pacing.frameTime = time;
+        // The frame's first callback: the pictures put since the last frame are this frame's too. A task
+        // after the frame's callbacks ends it.
+        if (pacing.frameTime !== time) {
+          pacing.frameTime = time;
+          if (pacing.between) pacing.putsInFrame.set(time, pacing.between);
+          pacing.between = 0;
+          setTimeout(() => { if (pacing.frameTime === time) pacing.frameTime = null; });
+        }
         callback(time);
       });
     };
     const put = CanvasRenderingContext2D.prototype.putImageData;
     CanvasRenderingContext2D.prototype.putImageData = function(...args) {
-      const frames = window.pacing.putsInFrame, time = window.pacing.frameTime;
-      if (time === null) ++window.pacing.outside;
+      const frames = pacing.putsInFrame, time = pacing.frameTime;
+      if (time === null) ++pacing.between;
       else frames.set(time, (frames.get(time) || 0) + 1);
       return put.apply(this, args);
     };
@@ -360,11 +368,10 @@ async function pacingAndRest(browser, url, config) {
   await page.keyboard.up('ArrowDown');
   const held = await page.evaluate(() => {
     const counts = [...window.pacing.putsInFrame.values()];
-    return {frames: counts.length, doubled: counts.filter(n => n > 1).length, outside: window.pacing.outside};
+    return {frames: counts.length, doubled: counts.filter(n => n > 1).length};
   });
-  check(`pacing: each of ${held.frames} pictures of a held scroll in an animation frame of its own`,
-        held.frames > 60 && held.doubled === 0 && held.outside === 0,
-        `${held.doubled} frames with two or more, ${held.outside} outside a frame`);
+  check(`pacing: each of ${held.frames} pictures of the start and a held scroll in an animation frame of its own`,
+        held.frames > 60 && held.doubled === 0, `${held.doubled} frames with two or more`);
   await page.keyboard.press('Escape');
   await sleep(1000);
   const askedBefore = await page.evaluate(() => window.pacing.asked);
