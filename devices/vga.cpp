@@ -64,11 +64,6 @@ bool storeSelected(uint32_t* __restrict words, const uint8_t* __restrict bytes, 
 
 void Vga::setMapMask(uint8_t planes) { selectedBytes_ = selectedBytes(planes); }
 
-void Vga::markPlaneRow(uint32_t offset) {
-    const uint32_t row = offset / GraphicsRowBytes;
-    if (row < GraphicsRows) rowChanges_[row] = ++changes_;
-}
-
 void Vga::write(uint32_t offset, uint8_t value) {
     offset &= VgaPlaneBytes - 1;
     if (storeSelected(&memory_[offset], &value, 1, selectedBytes_)) markPlaneRow(offset);

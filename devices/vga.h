@@ -77,14 +77,18 @@ public:
     uint64_t wholeChange() const { return wholeChange_; }
 
 private:
-    void markPlaneRow(uint32_t offset);
+    void markPlaneRow(uint32_t offset) {
+        const uint32_t row = offset / GraphicsRowBytes;
+        if (row < GraphicsRows) rowChanges_[row] = ++changes_;
+    }
     void markWhole() { wholeChange_ = ++changes_; }
 
     uint8_t mode_ = TextMode80x25;
     uint32_t selectedBytes_ = 0xFFFFFFFF;  // the memory word's bytes that the map mask selects
     uint8_t readMap_ = 0;
-    // The four planes side by side, so that a write to several planes is one store.
-    std::array<uint32_t, VgaPlaneBytes> memory_{};
+    // The four planes side by side, so that a write to several planes is one store; aligned for the
+    // widest stores of whole rows.
+    alignas(32) std::array<uint32_t, VgaPlaneBytes> memory_{};
     std::array<uint16_t, TextColumns * TextRows> text_{};
     std::array<uint8_t, 17> paletteRegisters_{};
     std::array<uint8_t, 256 * 3> dac_{};

@@ -18,15 +18,27 @@ constexpr int RightmostFullX = 631;  // from 632 on the block starts in the last
 
 uint8_t& saved(int plane, int row, int byte) { return viewerState.cursorSaveUnder[plane * 32 + row * 2 + byte]; }
 
+// The four saved planes of one byte as the adapter's word.
+uint32_t savedWord(int row, int byte) {
+    uint32_t word = 0;
+    for (int p = 0; p < 4; ++p) word |= uint32_t{saved(p, row, byte)} << (8 * p);
+    return word;
+}
+
+// Every plane of a byte in one store, which leaves what the four writes through the map mask would leave,
+// the rotor and the map mask too; it is done at every blit of the window.
 void restoreBlock() {
     auto& s = viewerState;
     auto& vga = devices::vga();
-    forEachWritePlane([&](int p) {
-        for (int r = 0; r < 16; ++r) {
-            vga.write(s.cursorScreenOffset + ScreenRowBytes * r, saved(p, r, 0));
-            vga.write(s.cursorScreenOffset + ScreenRowBytes * r + 1, saved(p, r, 1));
-        }
-    });
+    for (int r = 0; r < 16; ++r)
+        for (int b = 0; b < 2; ++b)  // at the right edge the second byte is the next row's first
+            vga.writeWords(s.cursorScreenOffset + ScreenRowBytes * r + b, 1, [&](uint32_t* word) {
+                const uint32_t was = *word;
+                *word = savedWord(r, b);
+                return *word != was;
+            });
+    s.planeRotor = 0x11;
+    vga.setMapMask(0x08);
 }
 
 void saveBlock(uint16_t offset) {

@@ -86,42 +86,49 @@ __attribute__((target("avx2"))) __m256i both(const uint8_t* bytes) {
     return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)));
 }
 
-// Stores the words at words and gathers in changed the bits that differ from before.
-__attribute__((target("avx2"))) void storeWords(uint32_t* words, __m256i eight, __m256i& changed) {
-    auto* at = reinterpret_cast<__m256i*>(words);
-    changed = _mm256_or_si256(changed, _mm256_xor_si256(_mm256_loadu_si256(at), eight));
-    _mm256_storeu_si256(at, eight);
+// The words of eight bytes at once, loaded whole (an eight-byte load).
+__attribute__((target("avx2"))) __m256i eightWordsAt(const uint8_t* text, const uint8_t* ground, __m256i flip) {
+    uint64_t textBytes, groundBytes;
+    std::memcpy(&textBytes, text, 8);
+    std::memcpy(&groundBytes, ground, 8);
+    const __m256i t = _mm256_xor_si256(_mm256_set1_epi64x(static_cast<int64_t>(textBytes)), flip);
+    const __m256i g = _mm256_or_si256(t, _mm256_set1_epi64x(static_cast<int64_t>(groundBytes)));
+    return eightWords(_mm256_unpacklo_epi64(g, t));
 }
 
-// composeRow sixteen bytes at a time, then the last six from the words of the last eight. Every word is
-// stored once: a load of words just stored would wait for the stores.
+// Stores the words at an aligned words and gathers in changed the bits that differ from before.
+__attribute__((target("avx2"))) void storeWords(uint32_t* words, __m256i eight, __m256i& changed) {
+    auto* at = reinterpret_cast<__m256i*>(words);
+    changed = _mm256_or_si256(changed, _mm256_xor_si256(_mm256_load_si256(at), eight));
+    _mm256_store_si256(at, eight);
+}
+
+// A row starts six words short of a 32-byte boundary of the adapter's memory (Vga aligns it so): those
+// six first, then the rest sixteen at a time in aligned stores, so that no store crosses a cache line.
+constexpr uint32_t HeadWords = 6;
+static_assert((WindowScreenOffset + HeadWords) % 8 == 0 && devices::GraphicsRowBytes % 8 == 0 &&
+              (SlotRowBytes - HeadWords) % 16 == 0);
+
 __attribute__((target("avx2"))) bool composeRowAvx2(uint32_t* words, const uint8_t* text, const uint8_t* ground,
                                                     uint8_t invert) {
     const __m256i flip = _mm256_set1_epi8(static_cast<char>(invert));
+    // The head's words: four from the low lane, two from the high one (its upper two cleared).
+    const __m256i head = eightWordsAt(text, ground, flip);
+    const __m128i four = _mm256_castsi256_si128(head), two = _mm_move_epi64(_mm256_extracti128_si256(head, 1));
+    auto* fourAt = reinterpret_cast<__m128i*>(words);
+    auto* twoAt = reinterpret_cast<__m128i*>(words + 4);
+    const __m128i headChanged =
+        _mm_or_si128(_mm_xor_si128(_mm_loadu_si128(fourAt), four), _mm_xor_si128(_mm_loadl_epi64(twoAt), two));
+    _mm_storeu_si128(fourAt, four);
+    _mm_storel_epi64(twoAt, two);
     __m256i changed = _mm256_setzero_si256();
-    uint32_t i = 0;
-    for (; i + 16 <= SlotRowBytes; i += 16) {
+    for (uint32_t i = HeadWords; i < SlotRowBytes; i += 16) {
         const __m256i t = _mm256_xor_si256(both(text + i), flip);
         const __m256i g = _mm256_or_si256(t, both(ground + i));
         storeWords(words + i, eightWords(_mm256_unpacklo_epi64(g, t)), changed);
         storeWords(words + i + 8, eightWords(_mm256_unpackhi_epi64(g, t)), changed);
     }
-    // Bytes 62-69 give words whose last six, 64-69, are left to store: two, then four.
-    const uint32_t from = SlotRowBytes - 8;
-    uint64_t lastText, lastGround;
-    std::memcpy(&lastText, text + from, 8);
-    std::memcpy(&lastGround, ground + from, 8);
-    const __m256i t = _mm256_xor_si256(_mm256_set1_epi64x(static_cast<int64_t>(lastText)), flip);
-    const __m256i g = _mm256_or_si256(t, _mm256_set1_epi64x(static_cast<int64_t>(lastGround)));
-    const __m256i last = eightWords(_mm256_unpacklo_epi64(g, t));
-    const __m128i two = _mm_srli_si128(_mm256_castsi256_si128(last), 8), four = _mm256_extracti128_si256(last, 1);
-    auto* twoAt = reinterpret_cast<__m128i*>(words + i);
-    auto* fourAt = reinterpret_cast<__m128i*>(words + i + 2);
-    const __m128i tail =
-        _mm_or_si128(_mm_xor_si128(_mm_loadl_epi64(twoAt), two), _mm_xor_si128(_mm_loadu_si128(fourAt), four));
-    _mm_storel_epi64(twoAt, two);
-    _mm_storeu_si128(fourAt, four);
-    return !_mm256_testz_si256(changed, changed) || !_mm_testz_si128(tail, tail);
+    return !_mm256_testz_si256(changed, changed) || !_mm_testz_si128(headChanged, headChanged);
 }
 #endif
 

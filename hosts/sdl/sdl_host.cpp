@@ -212,10 +212,16 @@ bool SdlHost::present() {
 
 void SdlHost::show() {
     unshown_ = false;
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
     const SDL_Rect picture{0, 0, ScreenWidth, picture_->height()};
     const SDL_Rect area = screenArea();
+    // Only bars beside or below the picture need clearing: a clear of the whole window costs as much as
+    // the picture's copy does, at every present.
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    if (area.w < width || area.h < height) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
     SDL_RenderCopy(renderer_, texture_, &picture, &area);
     SDL_RenderPresent(renderer_);
 }
