@@ -82,7 +82,12 @@ void bringInKeepingPlace(content::Issue issue) {
         const int top = topLineOf(entry);
         redrawWindow(clampedTop(top >= 0 ? top : s.topLine));
     }
-    if (pointerShown) display::showCursor();
+    // Drawn now, not at the next tick: a second reload before that tick would leave the screen as last
+    // shown, and the window would rest without ever drawing the pointer.
+    if (pointerShown) {
+        display::showCursor();
+        display::moveCursor();
+    }
 }
 
 }  // namespace

@@ -666,6 +666,27 @@ TEST(IssueFolder, TheWatchKeepsThePlaceAndSurvivesABrokenSave) {
     EXPECT_EQ(movedTop, 1);
 }
 
+// The window rests once a reload's picture is shown, so the pointer must be in that picture: drawn at the
+// next tick instead, it would be lost to a second reload before that tick.
+TEST(IssueFolder, AReloadShowsThePointerInItsFirstPicture) {
+    ViewerMachine viewer;
+    const fs::path issue = exported();
+    const std::string menu = readFile(issue / "menu.txt");
+
+    viewer.showIssue(issue);
+    core::watchIssueFolder(issue);
+    viewer.script("300 move 400 300");
+    viewer.capture(900, "before");
+    viewer.at(1000, [&] { writeFile(issue / "menu.txt", menu); });
+    for (int ms = 1001; ms < 1060; ms += 3) viewer.capture(ms, std::to_string(ms));
+    viewer.script("1600 close");
+    EXPECT_EQ(viewer.run(), 0);
+    core::stopWatchingIssueFolder();
+
+    for (int ms = 1001; ms < 1060; ms += 3)
+        EXPECT_EQ(viewer.frame(std::to_string(ms)).pixels, viewer.frame("before").pixels) << ms;
+}
+
 TEST(IssueFolder, AChangeSavedDuringAScrollLeavesAWholeWindow) {
     ViewerMachine viewer;
     const fs::path issue = exported();
