@@ -323,14 +323,14 @@ async function fatal(browser, url) {
 
 // Pacing and rest: every picture put is counted against the animation frame that shows it (the page's
 // requestAnimationFrame hooked): the frame it was put in, or the next one for a picture put between
-// frames; from the start, and while Down is held in an article. Then, at rest on the menu, the page
-// asks for no animation frame at all.
+// frames, which only the run's first may be; from the start, and while Down is held in an article.
+// Then, at rest on the menu, the page asks for no animation frame at all.
 async function pacingAndRest(browser, url, config) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport(Viewport);
   await page.evaluateOnNewDocument(() => {
-    const pacing = window.pacing = {frameTime: null, putsInFrame: new Map(), between: 0, asked: 0};
+    const pacing = window.pacing = {frameTime: null, putsInFrame: new Map(), between: 0, outside: 0, asked: 0};
     const ask = window.requestAnimationFrame.bind(window);
     window.requestAnimationFrame = callback => {
       ++pacing.asked;
@@ -349,7 +349,7 @@ async function pacingAndRest(browser, url, config) {
     const put = CanvasRenderingContext2D.prototype.putImageData;
     CanvasRenderingContext2D.prototype.putImageData = function(...args) {
       const frames = pacing.putsInFrame, time = pacing.frameTime;
-      if (time === null) ++pacing.between;
+      if (time === null) ++pacing.between, ++pacing.outside;
       else frames.set(time, (frames.get(time) || 0) + 1);
       return put.apply(this, args);
     };
@@ -368,10 +368,11 @@ async function pacingAndRest(browser, url, config) {
   await page.keyboard.up('ArrowDown');
   const held = await page.evaluate(() => {
     const counts = [...window.pacing.putsInFrame.values()];
-    return {frames: counts.length, doubled: counts.filter(n => n > 1).length};
+    return {frames: counts.length, doubled: counts.filter(n => n > 1).length, outside: window.pacing.outside};
   });
   check(`pacing: each of ${held.frames} pictures of the start and a held scroll in an animation frame of its own`,
-        held.frames > 60 && held.doubled === 0, `${held.doubled} frames with two or more`);
+        held.frames > 60 && held.doubled === 0 && held.outside <= 1,
+        `${held.doubled} frames with two or more, ${held.outside} put outside a frame (only the run's first may be)`);
   await page.keyboard.press('Escape');
   await sleep(1000);
   const askedBefore = await page.evaluate(() => window.pacing.asked);
