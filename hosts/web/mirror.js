@@ -93,5 +93,23 @@ function pageKey(event) {
 window.addEventListener('keydown', pageKey, true);
 window.addEventListener('keyup', pageKey, true);
 
-window.Module.page.mirror = {start, text, place};
+// The run's start draws the first picture and builds the mirror in the same task: the mirror's calls
+// until that picture is on the screen are kept, in order, and made right after its frame, so that
+// building and laying out the text does not hold the first picture back.
+let held = [];  // null once the screen's first frame has been shown
+function afterFirstFrame(call) {
+  return (...args) => {
+    if (!held) return call(...args);
+    if (!held.length) {
+      requestAnimationFrame(() => setTimeout(() => {
+        const calls = held;
+        held = null;
+        for (const [heldCall, heldArgs] of calls) heldCall(...heldArgs);
+      }));
+    }
+    held.push([call, args]);
+  };
+}
+
+window.Module.page.mirror = {start: afterFirstFrame(start), text: afterFirstFrame(text), place: afterFirstFrame(place)};
 })();

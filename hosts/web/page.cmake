@@ -1,5 +1,5 @@
-# The site the page binary is written into, ${CMAKE_BINARY_DIR}/site: index.html, page.js, mirror.js,
-# issue_loader.js, touch.js and touch.css, audio_worklet.js and favicon.png, diskmag.js and diskmag.wasm, the
+# The site the page binary is written into, ${CMAKE_BINARY_DIR}/site: index.html (with touch.css inside),
+# page.js, mirror.js, issue_loader.js, touch.js, audio_worklet.js and favicon.png, diskmag.js and diskmag.wasm, the
 # built-in issue's tunes, and the licences of libxmp, libpng and zlib beside them. Included by
 # core/CMakeLists.txt for the binary it defines.
 set(DISKMAG_SITE_DIR ${CMAKE_BINARY_DIR}/site)
@@ -22,12 +22,15 @@ target_link_options(diskmag PRIVATE
   -sASYNCIFY_STACK_SIZE=65536
   -sALLOW_MEMORY_GROWTH
   -sENVIRONMENT=web
-  -sFORCE_FILESYSTEM
   "SHELL:-sEXPORTED_FUNCTIONS=_umask"
   "SHELL:-sEXPORTED_RUNTIME_METHODS=ccall,FS")
 
+# The touch layout's rules go into the page's own styles: a stylesheet fetched beside the page would hold
+# its scripts, and so the viewer's code, back until it had come.
+file(READ ${CMAKE_CURRENT_LIST_DIR}/touch.css DISKMAG_TOUCH_CSS)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/touch.css)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/index.html ${DISKMAG_SITE_DIR}/index.html @ONLY)
-foreach(file page.js mirror.js issue_loader.js touch.js touch.css audio_worklet.js)
+foreach(file page.js mirror.js issue_loader.js touch.js audio_worklet.js)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/${file} ${DISKMAG_SITE_DIR}/${file} COPYONLY)
 endforeach()
 # The desktop entry's icon, drawn by the native build.
