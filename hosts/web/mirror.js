@@ -93,10 +93,10 @@ function pageKey(event) {
 window.addEventListener('keydown', pageKey, true);
 window.addEventListener('keyup', pageKey, true);
 
-// The run's start draws the first picture and builds the mirror in the same task: the mirror's calls
-// until that picture is on the screen are kept, in order, and made right after its frame, so that
-// building and laying out the text does not hold the first picture back.
-let held = [];  // null once the screen's first frame has been shown
+// The run's first task draws the first picture and builds the mirror: the mirror's calls from the first
+// one to the next frame are kept, in order, and made right after that frame, so that building and laying
+// out the text does not hold the first picture back.
+let held = [];  // null once that frame has been shown
 function afterFirstFrame(call) {
   return (...args) => {
     if (!held) return call(...args);

@@ -1,7 +1,7 @@
-# The site the page binary is written into, ${CMAKE_BINARY_DIR}/site: index.html (with touch.css inside),
-# page.js, mirror.js, issue_loader.js, touch.js, audio_worklet.js and favicon.png, diskmag.js and diskmag.wasm, the
-# built-in issue's tunes, and the licences of libxmp, libpng and zlib beside them. Included by
-# core/CMakeLists.txt for the binary it defines.
+# The site the page binary is written into, ${CMAKE_BINARY_DIR}/site: index.html (touch.css inside it),
+# page.js, mirror.js, issue_loader.js, touch.js, audio_worklet.js and favicon.png, diskmag.js and
+# diskmag.wasm, the built-in issue's tunes, and the licences of libxmp, libpng and zlib beside them.
+# Included by core/CMakeLists.txt for the binary it defines.
 set(DISKMAG_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 
 set_target_properties(diskmag PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${DISKMAG_SITE_DIR})
