@@ -298,11 +298,8 @@ function historyMoved() {
   goTo(location.hash);
 }
 
-// A server that does not call the code application/wasm has it compiled from its bytes.
-function compiledEarly() {
-  const code = () => fetch('diskmag.wasm', {credentials: 'same-origin'});
-  const compiled = WebAssembly.compileStreaming(code())
-    .catch(() => code().then(response => response.arrayBuffer()).then(bytes => WebAssembly.compile(bytes)));
+// The viewer's code as compiled from the page's start (index.html), for the viewer's script to run.
+function fromCompiled(compiled) {
   return (imports, receive) => {
     compiled.then(module => WebAssembly.instantiate(module, imports).then(instance => receive(instance, module)))
       .catch(error => console.error('the viewer cannot start:', error.message));
@@ -348,9 +345,9 @@ if (location.protocol === 'file:' && !document.querySelector('script[data-file]'
   return;
 }
 
-// The viewer's code is fetched and compiled while the viewer's script loads and runs, not after it; a
+// The viewer's code is fetched and compiled while the page's scripts load and run, not after them; a
 // page that carries the code inside hands it over as bytes instead (issue_loader.js).
-if (!document.querySelector('script[data-file="diskmag.wasm"]')) Module.instantiateWasm = compiledEarly();
+if (window.diskmagCode) Module.instantiateWasm = fromCompiled(window.diskmagCode);
 
 // The stage's size changes with the window's, with full screen and with the lines moving beside it;
 // touch.js asks for a new layout with a resize event of its own.
