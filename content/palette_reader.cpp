@@ -1,7 +1,6 @@
 #include "content/palette_reader.h"
 
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,9 +36,14 @@ std::vector<std::string> words(const std::string& text) {
             line += text[i];
         }
     }
-    std::istringstream in(line);
+    // White space as the C library's isspace has it; no stream, whose locale machinery the page would carry.
+    constexpr const char* Space = " \t\n\v\f\r";
     std::vector<std::string> result;
-    for (std::string word; in >> word;) result.push_back(word);
+    for (size_t at = line.find_first_not_of(Space); at != std::string::npos;) {
+        const size_t end = line.find_first_of(Space, at);
+        result.push_back(line.substr(at, end - at));
+        at = line.find_first_not_of(Space, end);
+    }
     return result;
 }
 

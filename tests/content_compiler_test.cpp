@@ -499,6 +499,9 @@ const ContentCase FormCases[] = {
          d["directory.txt"] = directory;
      },
      "accepted"},
+    {"PaletteWordsApartByAnyWhiteSpace",
+     [](DataSet& d) { replaceOnce(d["palettes.txt"], "registers 0 1 2 3 4", "registers\t0 \f1\v2  3\t 4 "); },
+     "accepted"},
     {"PointerWithBlankLines", [](DataSet& d) { replaceLine(d["pointer.txt"], 9, "\n" + PointerRows[7] + "\n"); },
      "accepted"},
     {"ArticleNameWithParentheses",

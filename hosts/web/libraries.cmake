@@ -34,7 +34,7 @@ set_target_properties(PNG::PNG PROPERTIES IMPORTED_LOCATION ${prefix}/lib/libpng
 
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
-# -O2 over the build type's -O3: 11 KB smaller gzipped, as small as -Oz, and its start-up runs about
-# twice as fast as -Oz's.
+# -O2 over the build type's -O3: 5 KB smaller gzipped and as quick to the first menu frame; -Os and -Oz
+# are 5 and 12 KB smaller still, but their first menu frame comes some 20 % later.
 add_compile_options(-O2)
 add_link_options(-O2)

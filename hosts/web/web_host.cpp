@@ -14,10 +14,10 @@
 #include <memory>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "hosts/input_order.h"
 #include "hosts/screen_geometry.h"
+#include "hosts/web/canvas_rows.h"
 #include "hosts/web/key_codes.h"
 
 namespace hosts {
@@ -173,14 +173,12 @@ private:
     double startMs_ = emscripten_get_now();
     double dueMs_ = startMs_;  // when the next refresh is due
     double lastFrameMs_ = 0;   // the animation frame the last refresh ended in
-    Frame frame_;
-    FrameRows frameRows_{frame_};
-    bool unshown_ = false;      // frame_ holds a change that is not on the canvas yet
+    CanvasRows canvas_;
+    bool unshown_ = false;      // canvas_ holds a change that is not on the canvas yet
     bool passChanged_ = false;  // a wait for input since the last retrace wait found a change
     bool restAsked_ = false;
     bool awake_ = false;
     bool readerInput_ = false;
-    std::vector<uint8_t> rgba_;
     std::function<void(const PageRefresh&)> refreshHook_;
     std::string address_;
     bool travelling_ = false;
@@ -235,7 +233,7 @@ void WebHost::arrive(const InputEvent& event) {
 }
 
 bool WebHost::takePicture() {
-    const bool changed = console_.takeChangedRows(frameRows_);
+    const bool changed = console_.takeChangedRows(canvas_);
     unshown_ = unshown_ || changed;
     return changed;
 }
@@ -268,15 +266,7 @@ bool WebHost::deliverArrived(bool stopAtInput) {
 
 void WebHost::endAtFrame(double frameMs, bool resting, bool inFrame) {
     if (std::exchange(unshown_, false)) {
-        rgba_.resize(frame_.pixels.size() * 4);
-        for (size_t i = 0; i < frame_.pixels.size(); ++i) {
-            const uint32_t p = frame_.pixels[i];
-            rgba_[4 * i] = static_cast<uint8_t>(p >> 16);
-            rgba_[4 * i + 1] = static_cast<uint8_t>(p >> 8);
-            rgba_[4 * i + 2] = static_cast<uint8_t>(p);
-            rgba_[4 * i + 3] = 255;
-        }
-        showPicture(rgba_.data(), frame_.width, frame_.height, !inFrame);
+        showPicture(canvas_.bytes(), ScreenWidth, canvas_.height(), !inFrame);
     }
     dueMs_ = (frameMs > dueMs_ + LateMs ? frameMs : dueMs_) + FramePeriodMs;
     lastFrameMs_ = frameMs;
