@@ -12,8 +12,7 @@ set_target_properties(diskmag PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${D
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/wait_paths.txt wait_paths REGEX "^[^#]")
 list(JOIN wait_paths "\n" wait_paths)
 file(WRITE ${CMAKE_BINARY_DIR}/wait_paths.txt "${wait_paths}\n")
-set_property(TARGET diskmag APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/wait_paths.txt
-                                                         ${CMAKE_CURRENT_LIST_DIR}/compile_hints.js)
+set_property(TARGET diskmag APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/wait_paths.txt)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/wait_paths.txt)
 target_link_options(diskmag PRIVATE
   --no-entry
@@ -23,8 +22,6 @@ target_link_options(diskmag PRIVATE
   -sASYNCIFY_STACK_SIZE=65536
   -sALLOW_MEMORY_GROWTH
   -sENVIRONMENT=web
-  # Chromium compiles the glue whole while it loads, rather than each function at its first call.
-  --extern-pre-js ${CMAKE_CURRENT_LIST_DIR}/compile_hints.js
   "SHELL:-sEXPORTED_FUNCTIONS=_umask"
   "SHELL:-sEXPORTED_RUNTIME_METHODS=ccall,FS")
 
