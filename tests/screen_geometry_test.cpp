@@ -3,6 +3,7 @@
 // committed picture and one the drawing tool makes afresh are checked. The screen's fit into a window or
 // a page's stage: whole multiples, the 4:3 area of a small one, text mode's whole rows.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -38,8 +39,10 @@ private:
     hosts::IndexedPng png_;
 };
 
+// Each process draws its own file: CTest runs the tests of this suite side by side, and a picture another
+// test is still writing does not decode.
 std::string drawnAfresh() {
-    const std::string file = ::testing::TempDir() + "drawn-background.png";
+    const std::string file = ::testing::TempDir() + "drawn-background-" + std::to_string(getpid()) + ".png";
     const std::string command = std::string(DRAW_BACKGROUND) + " " + file;
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     return file;
