@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -39,19 +40,23 @@ private:
     hosts::IndexedPng png_;
 };
 
-// Each process draws its own file: CTest runs the tests of this suite side by side, and a picture another
-// test is still writing does not decode.
-std::string drawnAfresh() {
+// The committed picture, or one the drawing tool makes afresh. That one goes to a file of this process's
+// own, removed once read: CTest runs this suite's tests side by side, and a picture that another test is
+// still writing does not decode.
+Picture pictureFor(const std::string& which) {
+    if (which == "committed") return Picture(ISSUE_BACKGROUND);
     const std::string file = ::testing::TempDir() + "drawn-background-" + std::to_string(getpid()) + ".png";
     const std::string command = std::string(DRAW_BACKGROUND) + " " + file;
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    return file;
+    Picture picture(file);
+    std::remove(file.c_str());
+    return picture;
 }
 
 class BackgroundPicture : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(BackgroundPicture, EachButtonIsDrawnOnItsRectangle) {
-    const Picture picture(GetParam() == "committed" ? std::string(ISSUE_BACKGROUND) : drawnAfresh());
+    const Picture picture = pictureFor(GetParam());
     ASSERT_TRUE(picture.decoded());
     const ScreenRect& first = hosts::ScreenButtons[0].rect;
     const uint8_t edge = picture.at(first.x0, first.y0);
@@ -73,7 +78,7 @@ TEST_P(BackgroundPicture, EachButtonIsDrawnOnItsRectangle) {
 }
 
 TEST_P(BackgroundPicture, TheTextWindowHoldsColoursZeroAndOneOnly) {
-    const Picture picture(GetParam() == "committed" ? std::string(ISSUE_BACKGROUND) : drawnAfresh());
+    const Picture picture = pictureFor(GetParam());
     ASSERT_TRUE(picture.decoded());
     const ScreenRect& window = hosts::TextWindow;
     for (int y = window.y0; y <= window.y1; ++y)
